@@ -1,0 +1,64 @@
+import js from '@eslint/js';
+import reactHooks from 'eslint-plugin-react-hooks';
+import { defineConfig, globalIgnores } from 'eslint/config';
+import globals from 'globals';
+import tseslint from 'typescript-eslint';
+
+// Modules that turn text into data or hold state must stay testable without a page or a shell.
+// Add a folder here when such a layer appears; the patterns name what it may not import.
+const pureLayers = ['src/lib/**/*.{ts,tsx}'];
+const pureLayerBans = {
+  patterns: [
+    {
+      group: ['**/shell-bridge', '**/shell-bridge/**', 'react-dom', 'react-dom/*'],
+      message: 'Parsing and state modules must not reach the page or the desktop shell.',
+    },
+  ],
+};
+
+export default defineConfig([
+  globalIgnores(['dist', 'node_modules', 'coverage']),
+  {
+    files: ['**/*.{ts,tsx}'],
+    extends: [
+      js.configs.recommended,
+      tseslint.configs.strictTypeChecked,
+      tseslint.configs.stylisticTypeChecked,
+      reactHooks.configs.flat['recommended-latest'],
+    ],
+    languageOptions: {
+      ecmaVersion: 2023,
+      globals: globals.browser,
+      parserOptions: {
+        projectService: true,
+        tsconfigRootDir: import.meta.dirname,
+      },
+    },
+    rules: {
+      curly: ['error', 'all'],
+      eqeqeq: ['error', 'always'],
+      'no-console': ['error', { allow: ['warn', 'error'] }],
+      '@typescript-eslint/consistent-type-imports': 'error',
+      '@typescript-eslint/restrict-template-expressions': ['error', { allowNumber: true }],
+      'no-restricted-properties': [
+        'error',
+        { object: 'describe', property: 'only', message: 'Focused tests must not be committed.' },
+        { object: 'it', property: 'only', message: 'Focused tests must not be committed.' },
+        { object: 'test', property: 'only', message: 'Focused tests must not be committed.' },
+      ],
+    },
+  },
+  {
+    files: pureLayers,
+    rules: { 'no-restricted-imports': ['error', pureLayerBans] },
+  },
+  {
+    files: ['vite.config.ts', 'vite-plugins/**/*.ts'],
+    languageOptions: { globals: globals.node },
+  },
+  {
+    files: ['eslint.config.js'],
+    extends: [js.configs.recommended],
+    languageOptions: { globals: globals.node },
+  },
+]);

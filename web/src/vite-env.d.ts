@@ -1,0 +1,12 @@
+/// <reference types="vite/client" />
+
+interface ImportMetaEnv {
+  /** The service deployment this build talks to; empty means the local service. */
+  readonly KORVI_ENV: string;
+  /** An override of the service API URL; empty means the deployment's default. */
+  readonly API_URL: string;
+}
+
+interface ImportMeta {
+  readonly env: ImportMetaEnv;
+}

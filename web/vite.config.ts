@@ -1,0 +1,32 @@
+/// <reference types="vitest/config" />
+import react from '@vitejs/plugin-react';
+import { defineConfig, loadEnv } from 'vite';
+import { serviceOrigins } from './src/lib/api/origins.ts';
+import { cspPlugin } from './vite-plugins/csp.ts';
+
+export default defineConfig(({ mode }) => {
+  // Settings come from the process environment or .env files; only these two reach the bundle.
+  const env = loadEnv(mode, process.cwd(), '');
+  const settings = { KORVI_ENV: env.KORVI_ENV, API_URL: env.API_URL };
+  return {
+    // Relative paths let the same build run from the shell's scheme and from the service's origin.
+    base: './',
+    plugins: [react(), cspPlugin(serviceOrigins(settings))],
+    define: {
+      'import.meta.env.KORVI_ENV': JSON.stringify(settings.KORVI_ENV ?? ''),
+      'import.meta.env.API_URL': JSON.stringify(settings.API_URL ?? ''),
+    },
+    build: {
+      outDir: 'dist',
+      assetsDir: 'assets',
+      emptyOutDir: true,
+    },
+    test: {
+      environment: 'jsdom',
+      include: ['src/**/*.test.{ts,tsx}', 'vite-plugins/**/*.test.ts'],
+      allowOnly: false,
+      restoreMocks: true,
+      unstubGlobals: true,
+    },
+  };
+});
