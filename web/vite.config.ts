@@ -24,6 +24,7 @@ export default defineConfig(({ mode }) => {
     test: {
       environment: 'jsdom',
       include: ['src/**/*.test.{ts,tsx}', 'vite-plugins/**/*.test.ts'],
+      setupFiles: ['src/test-setup.ts'],
       allowOnly: false,
       restoreMocks: true,
       unstubGlobals: true,

@@ -52,6 +52,11 @@ export function titleBarModeStore(): TitleBarModeStore {
   return shared;
 }
 
+/** Drops the page's store so the next use decides afresh, as after loading in another shell. */
+export function forgetTitleBarModeStore(): void {
+  shared = undefined;
+}
+
 /** The page's title-bar mode; re-renders when the shell's answer changes it. */
 export function useTitleBarMode(store: TitleBarModeStore = titleBarModeStore()): TitleBarMode {
   return useSyncExternalStore(store.subscribe, store.getSnapshot);
