@@ -1,0 +1,95 @@
+#include "app/app.hpp"
+
+#include <exception>
+
+#include "auth/routes.hpp"
+#include "auth/sessions.hpp"
+#include "billing/routes.hpp"
+#include "dev/routes.hpp"
+#include "http/reply.hpp"
+#include "me/routes.hpp"
+#include "web/static_files.hpp"
+#include "workspaces/routes.hpp"
+
+namespace korvi::service {
+namespace {
+
+std::string_view bearer(std::string_view header) {
+  constexpr std::string_view kPrefix = "Bearer ";
+  if (header.size() <= kPrefix.size() || header.substr(0, kPrefix.size()) != kPrefix) return {};
+  return header.substr(kPrefix.size());
+}
+
+}  // namespace
+
+bool is_api_path(std::string_view path) { return path == "/api" || path.rfind("/api/", 0) == 0; }
+
+App::App(Services& services, std::filesystem::path web_root)
+    : svc_(services), web_root_(std::move(web_root)) {
+  router_.add(auth::routes());
+  router_.add(me::routes());
+  router_.add(workspaces::routes());
+  router_.add(billing::routes());
+  router_.add(billing::page_routes());
+  router_.add(dev::routes());
+}
+
+Reply App::handle(const Request& req) {
+  Reply reply;
+  try {
+    reply = route(req);
+  } catch (const std::exception& e) {
+    reply = internal(Error{std::string("unhandled: ") + e.what()});
+  }
+  if (reply.content_type == "application/json") reply.headers.emplace_back("Cache-Control", "no-store");
+  add_cors(req, reply);
+  return reply;
+}
+
+Reply App::route(const Request& req) {
+  if (req.method == Method::kOptions) return Reply{204, {}, "text/plain", {}};
+  auto match = router_.find(req.method, req.path);
+  if (match.route == nullptr) {
+    if (match.path_known) return fail(405, "METHOD_NOT_ALLOWED", "method not allowed on this path");
+    if (!is_api_path(req.path) && (req.method == Method::kGet || req.method == Method::kHead)) {
+      return web::serve_file(web_root_, req.path, req.method == Method::kHead);
+    }
+    return not_found("no such endpoint");
+  }
+  Ctx ctx{req, svc_, std::move(match.params), std::nullopt};
+  switch (match.route->access) {
+    case Access::kPublic:
+      break;
+    case Access::kLoopback:
+      if (!req.from_loopback) return forbidden("this page is only served to this computer");
+      break;
+    case Access::kUser: {
+      const auto token = bearer(req.authorization);
+      if (token.empty()) return fail(401, "UNAUTHORIZED", "sign-in required");
+      auto conn = svc_.db.connection();
+      if (!conn) return internal(conn.error());
+      auto caller = auth::caller_for(**conn, token);
+      if (!caller) return internal(caller.error());
+      if (!*caller) return fail(401, "UNAUTHORIZED", "the access token is invalid or expired");
+      ctx.caller = std::move(*caller);
+      break;
+    }
+  }
+  return match.route->handler(ctx);
+}
+
+void App::add_cors(const Request& req, Reply& reply) const {
+  if (req.origin.empty()) return;
+  bool allowed = req.origin == svc_.base_url;
+  for (const auto& origin : svc_.config.allowed_origins) allowed = allowed || origin == req.origin;
+  if (!allowed) return;
+  reply.headers.emplace_back("Access-Control-Allow-Origin", req.origin);
+  reply.headers.emplace_back("Vary", "Origin");
+  if (req.method == Method::kOptions) {
+    reply.headers.emplace_back("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE");
+    reply.headers.emplace_back("Access-Control-Allow-Headers", "Authorization, Content-Type");
+    reply.headers.emplace_back("Access-Control-Max-Age", "600");
+  }
+}
+
+}  // namespace korvi::service

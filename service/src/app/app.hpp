@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+
+#include "app/services.hpp"
+#include "http/router.hpp"
+
+namespace korvi::service {
+
+/// Turns requests into replies: CORS, routing, sign-in checks, and the interface's files.
+class App {
+ public:
+  App(Services& services, std::filesystem::path web_root);
+
+  /// Answers one request; never throws.
+  Reply handle(const Request& req);
+
+ private:
+  Reply route(const Request& req);
+  void add_cors(const Request& req, Reply& reply) const;
+
+  Services& svc_;
+  std::filesystem::path web_root_;
+  Router router_;
+};
+
+/// Whether a path belongs to the API (answered with envelopes, never with interface files).
+bool is_api_path(std::string_view path);
+
+}  // namespace korvi::service

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "korvi/common/result.hpp"
+#include "util/crypto.hpp"
+
+namespace korvi::service {
+
+/// Settings of one run, from the command line.
+struct Config {
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 8080;
+  std::string data_dir;  ///< Empty: "data" under the working directory.
+  std::string web_dir;   ///< Empty: found next to the executable or the working directory.
+  bool demo = false;
+  std::string demo_email = "demo@korvi.local";
+  std::string demo_password = "korvi-demo-2025";
+  std::int64_t access_token_ttl_s = 900;
+  std::int64_t refresh_token_ttl_s = 30LL * 24 * 60 * 60;
+  std::int64_t code_ttl_s = 600;
+  HashCost hash_cost = HashCost::kInteractive;
+  unsigned threads = 0;  ///< 0: one per core, at least two.
+  /// Origins besides the service's own that may call the API from a page (the shell's scheme).
+  std::vector<std::string> allowed_origins = {"korvi-app://main", "http://localhost:5173",
+                                              "http://127.0.0.1:5173"};
+  bool help = false;
+};
+
+/// Parses the command line; the error names the offending flag.
+Result<Config> parse_args(int argc, char** argv);
+
+/// The --help text.
+std::string usage();
+
+}  // namespace korvi::service

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "app/config.hpp"
+#include "auth/users.hpp"
+#include "http/context.hpp"
+
+namespace korvi::service::auth {
+
+/// Starts a session for `user` and returns the sign-in answer. Runs inside a write transaction.
+Result<Json> start_session(db::Connection& c, const Config& config, const User& user);
+
+/// Replaces the refresh token of the session holding `refresh_token` and issues a new access
+/// token; nothing when the token is unknown, spent or expired.
+Result<std::optional<Json>> renew_session(db::Connection& c, const Config& config,
+                                          std::string_view refresh_token);
+
+/// The caller an access token belongs to, when it is valid now.
+Result<std::optional<Caller>> caller_for(db::Connection& c, std::string_view access_token);
+
+/// Ends one session, or every session of a user.
+Result<void> end_session(db::Connection& c, std::string_view session_id);
+Result<void> end_all_sessions(db::Connection& c, std::string_view user_id);
+
+}  // namespace korvi::service::auth

@@ -1,0 +1,172 @@
+#include "db/migrations.hpp"
+
+namespace korvi::service::db {
+namespace {
+
+// Times are integer milliseconds since the epoch; secrets (tokens, codes) are stored as SHA-256
+// hex only; passwords as Argon2id strings.
+constexpr std::string_view kAccounts = R"sql(
+CREATE TABLE users (
+  id TEXT PRIMARY KEY,
+  email TEXT NOT NULL UNIQUE,
+  first_name TEXT NOT NULL DEFAULT '',
+  last_name TEXT NOT NULL DEFAULT '',
+  password_hash TEXT NOT NULL,
+  verified INTEGER NOT NULL DEFAULT 0,
+  settings TEXT NOT NULL DEFAULT '{}',
+  created_at INTEGER NOT NULL,
+  deleted_at INTEGER
+);
+CREATE TABLE codes (
+  email TEXT NOT NULL,
+  purpose TEXT NOT NULL CHECK (purpose IN ('verify', 'reset')),
+  code_hash TEXT NOT NULL,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  expires_at INTEGER NOT NULL,
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY (email, purpose)
+);
+CREATE TABLE sessions (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  refresh_hash TEXT NOT NULL UNIQUE,
+  refresh_expires_at INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE access_tokens (
+  token_hash TEXT PRIMARY KEY,
+  session_id TEXT NOT NULL REFERENCES sessions(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  expires_at INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX access_tokens_session ON access_tokens(session_id);
+CREATE INDEX sessions_user ON sessions(user_id);
+CREATE TABLE outbox (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  to_addr TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  body TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+)sql";
+
+constexpr std::string_view kWorkspaces = R"sql(
+CREATE TABLE organizations (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  type TEXT NOT NULL CHECK (type IN ('INDIVIDUAL', 'TEAM')),
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE members (
+  id TEXT PRIMARY KEY,
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  role TEXT NOT NULL CHECK (role IN ('OWNER', 'ADMIN', 'MEMBER')),
+  status TEXT NOT NULL CHECK (status IN ('ACTIVE', 'SUSPENDED', 'PENDING_INVITE')),
+  invited_at INTEGER NOT NULL,
+  joined_at INTEGER,
+  UNIQUE (org_id, user_id)
+);
+CREATE INDEX members_user ON members(user_id);
+CREATE TABLE agents (
+  id TEXT PRIMARY KEY,
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  role TEXT NOT NULL DEFAULT '',
+  created_at INTEGER NOT NULL
+);
+)sql";
+
+constexpr std::string_view kBilling = R"sql(
+CREATE TABLE plans (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  description TEXT NOT NULL,
+  amount INTEGER NOT NULL,
+  currency TEXT NOT NULL,
+  billing_cycle TEXT NOT NULL CHECK (billing_cycle IN ('MONTHLY', 'YEARLY')),
+  user_types TEXT NOT NULL,
+  features TEXT NOT NULL,
+  badge TEXT NOT NULL DEFAULT '',
+  sort_order INTEGER NOT NULL,
+  is_recommended INTEGER NOT NULL DEFAULT 0,
+  for_sale INTEGER NOT NULL DEFAULT 1
+);
+INSERT INTO plans VALUES
+ ('solo-monthly', 'Solo', 'One person and their crew.', 2900, 'USD', 'MONTHLY', '["INDIVIDUAL"]',
+  '[{"key":"bots","label":"Up to 5 bots"},{"key":"computer","label":"20 computer hours a month"},{"key":"memory","label":"Shared memory"}]', '', 1, 1, 1),
+ ('solo-yearly', 'Solo', 'One person and their crew.', 29000, 'USD', 'YEARLY', '["INDIVIDUAL"]',
+  '[{"key":"bots","label":"Up to 5 bots"},{"key":"computer","label":"20 computer hours a month"},{"key":"memory","label":"Shared memory"}]', '', 1, 1, 1),
+ ('team-monthly', 'Team', 'A shared crew for your team.', 4900, 'USD', 'MONTHLY', '["TEAM"]',
+  '[{"key":"bots","label":"Unlimited bots"},{"key":"computer","label":"60 computer hours a month"},{"key":"roles","label":"Roles and approvals"},{"key":"audit","label":"Audit log"}]', 'Most popular', 2, 1, 1),
+ ('team-yearly', 'Team', 'A shared crew for your team.', 49000, 'USD', 'YEARLY', '["TEAM"]',
+  '[{"key":"bots","label":"Unlimited bots"},{"key":"computer","label":"60 computer hours a month"},{"key":"roles","label":"Roles and approvals"},{"key":"audit","label":"Audit log"}]', 'Most popular', 2, 1, 1),
+ ('business-monthly', 'Business', 'More hours, SSO and priority help.', 9900, 'USD', 'MONTHLY', '["TEAM","ENTERPRISE"]',
+  '[{"key":"bots","label":"Unlimited bots"},{"key":"computer","label":"200 computer hours a month"},{"key":"sso","label":"Single sign-on"},{"key":"support","label":"Priority support"}]', '', 3, 0, 1),
+ ('business-yearly', 'Business', 'More hours, SSO and priority help.', 99000, 'USD', 'YEARLY', '["TEAM","ENTERPRISE"]',
+  '[{"key":"bots","label":"Unlimited bots"},{"key":"computer","label":"200 computer hours a month"},{"key":"sso","label":"Single sign-on"},{"key":"support","label":"Priority support"}]', '', 3, 0, 1);
+CREATE TABLE subscriptions (
+  id TEXT PRIMARY KEY,
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  plan_id TEXT NOT NULL REFERENCES plans(id),
+  status TEXT NOT NULL,
+  seats INTEGER NOT NULL,
+  amount_per_seat INTEGER NOT NULL,
+  currency TEXT NOT NULL,
+  country TEXT NOT NULL,
+  current_period_end INTEGER,
+  cancel_at_period_end INTEGER NOT NULL DEFAULT 0,
+  scheduled_plan_id TEXT REFERENCES plans(id),
+  scheduled_seats INTEGER,
+  grace_ends_at INTEGER,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX subscriptions_org ON subscriptions(org_id, created_at);
+CREATE TABLE checkouts (
+  id TEXT PRIMARY KEY,
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL CHECK (kind IN ('subscription', 'seats', 'plan', 'top_up')),
+  subscription_id TEXT,
+  target TEXT NOT NULL,
+  amount INTEGER NOT NULL,
+  currency TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'open' CHECK (status IN ('open', 'paid', 'cancelled')),
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX checkouts_org ON checkouts(org_id, status);
+CREATE TABLE payments (
+  id TEXT PRIMARY KEY,
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  checkout_id TEXT,
+  status TEXT NOT NULL,
+  amount INTEGER NOT NULL,
+  currency TEXT NOT NULL,
+  tax INTEGER,
+  description TEXT NOT NULL,
+  paid_at INTEGER,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX payments_org ON payments(org_id, created_at);
+CREATE TABLE top_ups (
+  id TEXT PRIMARY KEY,
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  pack_id TEXT NOT NULL,
+  credit_percent INTEGER NOT NULL,
+  payment_id TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE portal_sessions (
+  token_hash TEXT PRIMARY KEY,
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  expires_at INTEGER NOT NULL
+);
+)sql";
+
+}  // namespace
+
+const std::vector<std::string_view>& migrations() {
+  static const std::vector<std::string_view> steps = {kAccounts, kWorkspaces, kBilling};
+  return steps;
+}
+
+}  // namespace korvi::service::db

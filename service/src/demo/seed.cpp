@@ -1,0 +1,4 @@
+#include "demo/seed.hpp"
+namespace korvi::service::demo {
+Result<void> seed(Services&) { return {}; }
+}

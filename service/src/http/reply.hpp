@@ -1,0 +1,53 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "http/message.hpp"
+#include "korvi/common/result.hpp"
+
+namespace korvi::service {
+
+using Json = nlohmann::json;
+
+/// A success envelope carrying `data`.
+Reply ok(Json data, unsigned status = 200);
+
+/// An error envelope with a machine `code` and a message for people.
+Reply fail(unsigned status, std::string_view code, std::string_view message);
+
+/// 400 INVALID_REQUEST_BODY: the body is not what the endpoint reads.
+Reply bad_body(std::string_view message);
+
+/// 404 NOT_FOUND with `message`.
+Reply not_found(std::string_view message);
+
+/// 403 FORBIDDEN with `message`.
+Reply forbidden(std::string_view message);
+
+/// 500 INTERNAL_ERROR; the cause goes to the log, never to the caller.
+Reply internal(const Error& cause);
+
+/// An HTML page.
+Reply html(unsigned status, std::string body);
+
+/// A 303 redirect to `location`.
+Reply see_other(std::string location);
+
+}  // namespace korvi::service
+
+namespace korvi::service {
+
+/// The reply of a finished write transaction, or 500 when the database failed.
+inline Reply settle(Result<Reply> outcome) {
+  if (!outcome) return internal(outcome.error());
+  return std::move(*outcome);
+}
+
+/// A reply whose transaction commits even when it reports a refusal, such as a counted attempt.
+struct CommitAnyway {
+  Reply reply;
+  bool ok() const { return true; }
+};
+
+}  // namespace korvi::service

@@ -1,0 +1,92 @@
+// korvi-service: the local service the Korvi client signs in to and works against.
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/config.hpp"
+#include "demo/seed.hpp"
+#include "net/listener.hpp"
+#include "util/crypto.hpp"
+#include "web/static_files.hpp"
+
+namespace {
+
+int run(int argc, char** argv) {
+  using namespace korvi::service;
+  auto config = parse_args(argc, argv);
+  if (!config) {
+    std::cerr << "korvi-service: " << config.error().message << "\n";
+    return 2;
+  }
+  if (config->help) {
+    std::cout << usage();
+    return 0;
+  }
+  if (!init_crypto()) {
+    std::cerr << "korvi-service: libsodium could not start\n";
+    return 1;
+  }
+  const std::filesystem::path data_dir = config->data_dir.empty() ? "data" : config->data_dir;
+  std::error_code ec;
+  std::filesystem::create_directories(data_dir, ec);
+  if (ec) {
+    std::cerr << "korvi-service: cannot create " << data_dir << ": " << ec.message() << "\n";
+    return 1;
+  }
+  auto database = db::Database::open((data_dir / "korvi.sqlite3").string());
+  if (!database) {
+    std::cerr << "korvi-service: " << database.error().message << "\n";
+    return 1;
+  }
+  auto dummy = hash_password(new_token(), config->hash_cost);
+  if (!dummy) {
+    std::cerr << "korvi-service: " << dummy.error().message << "\n";
+    return 1;
+  }
+
+  boost::asio::io_context ioc;
+  boost::system::error_code address_error;
+  const auto address = boost::asio::ip::make_address(config->host, address_error);
+  if (address_error) {
+    std::cerr << "korvi-service: --host " << config->host << " is not an IP address\n";
+    return 2;
+  }
+  Services services{*config, **database, {}, *dummy};
+  App app(services, web::find_web_root(config->web_dir));
+  auto listener = std::make_shared<net::Listener>(ioc, app);
+  if (auto opened = listener->open({address, config->port}); !opened) {
+    std::cerr << "korvi-service: " << opened.error().message << "\n";
+    return 1;
+  }
+  // Links handed to the browser must be reachable from this machine even when bound to all.
+  const std::string link_host = address.is_unspecified() ? "127.0.0.1" : config->host;
+  const std::string shown_host = address.is_v6() ? "[" + link_host + "]" : link_host;
+  services.base_url = "http://" + shown_host + ":" + std::to_string(listener->port());
+
+  std::cout << "listening on " << services.base_url << std::endl;
+  if (config->demo) {
+    if (auto seeded = demo::seed(services); !seeded) {
+      std::cerr << "korvi-service: demo data: " << seeded.error().message << "\n";
+      return 1;
+    }
+  }
+  listener->run();
+
+  boost::asio::signal_set signals(ioc, SIGINT, SIGTERM);
+  signals.async_wait([&](const boost::system::error_code&, int) { ioc.stop(); });
+
+  const unsigned threads =
+      config->threads != 0 ? config->threads : std::max(2u, std::thread::hardware_concurrency());
+  std::vector<std::jthread> workers;
+  for (unsigned i = 1; i < threads; ++i) workers.emplace_back([&ioc] { ioc.run(); });
+  ioc.run();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return run(argc, argv); }

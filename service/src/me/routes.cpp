@@ -1,0 +1,130 @@
+#include "me/routes.hpp"
+
+#include "app/services.hpp"
+#include "auth/sessions.hpp"
+#include "auth/users.hpp"
+#include "db/query.hpp"
+#include "http/body.hpp"
+#include "util/crypto.hpp"
+#include "util/text.hpp"
+#include "util/time.hpp"
+
+namespace korvi::service::me {
+namespace {
+
+Result<std::optional<auth::User>> load(Ctx& ctx) {
+  auto conn = ctx.svc.db.connection();
+  if (!conn) return conn.error();
+  return auth::find_by_id(**conn, ctx.user().user_id);
+}
+
+Json settings_of(const auth::User& user) {
+  Json settings = Json::parse(user.settings, nullptr, false);
+  if (!settings.is_object()) settings = Json::object();
+  if (!settings.contains("notifications")) settings["notifications"] = Json::object();
+  return settings;
+}
+
+Reply get_me(Ctx& ctx) {
+  auto user = load(ctx);
+  if (!user) return internal(user.error());
+  if (!*user) return not_found("account not found");
+  return ok(auth::me_json(**user));
+}
+
+Reply update_me(Ctx& ctx) {
+  BodyReader in(ctx.req);
+  auto first = in.maybe_text("first_name");
+  auto last = in.maybe_text("last_name");
+  if (in.failed()) return in.problem();
+  for (auto* name : {&first, &last}) {
+    if (*name) **name = trim(**name);
+    if (*name && utf16_length(**name) > 100) return bad_body("names must be at most 100 characters");
+  }
+  return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
+    auto changed = db::run(c,
+                           "UPDATE users SET first_name = COALESCE(?1, first_name), "
+                           "last_name = COALESCE(?2, last_name) WHERE id = ?3",
+                           first, last, ctx.user().user_id);
+    if (!changed) return internal(changed.error());
+    auto user = auth::find_by_id(c, ctx.user().user_id);
+    if (!user) return internal(user.error());
+    if (!*user) return not_found("account not found");
+    return ok(auth::me_json(**user));
+  }));
+}
+
+Reply get_settings(Ctx& ctx) {
+  auto user = load(ctx);
+  if (!user) return internal(user.error());
+  if (!*user) return not_found("account not found");
+  return ok(settings_of(**user));
+}
+
+Reply update_settings(Ctx& ctx) {
+  BodyReader in(ctx.req);
+  if (in.failed()) return in.problem();
+  const Json& notifications = in.raw("notifications");
+  if (!notifications.is_null()) {
+    if (!notifications.is_object()) return bad_body("notifications must be an object");
+    for (const auto& [key, value] : notifications.items()) {
+      if (!value.is_boolean()) return bad_body("notifications." + key + " must be true or false");
+    }
+  }
+  return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
+    auto user = auth::find_by_id(c, ctx.user().user_id);
+    if (!user) return internal(user.error());
+    if (!*user) return not_found("account not found");
+    // Top-level keys are replaced as sent; a null removes one; unnamed keys are kept.
+    Json settings = settings_of(**user);
+    for (const auto& [key, value] : in.json().items()) {
+      if (value.is_null()) {
+        settings.erase(key);
+      } else {
+        settings[key] = value;
+      }
+    }
+    if (!settings.contains("notifications")) settings["notifications"] = Json::object();
+    auto saved = db::run(c, "UPDATE users SET settings = ?1 WHERE id = ?2", settings.dump(),
+                         ctx.user().user_id);
+    if (!saved) return internal(saved.error());
+    return ok(settings);
+  }));
+}
+
+Reply delete_account(Ctx& ctx) {
+  BodyReader in(ctx.req);
+  const auto password = in.text("password");
+  if (in.failed()) return in.problem();
+  auto user = load(ctx);
+  if (!user) return internal(user.error());
+  if (!*user) return not_found("account not found");
+  // 403 rather than 401: the session is fine, only the confirmation is wrong.
+  if (!verify_password(password, (*user)->password_hash)) {
+    return forbidden("that password is not right");
+  }
+  return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
+    const auto now = now_ms();
+    auto marked = db::run(c, "UPDATE users SET deleted_at = ?1 WHERE id = ?2", now,
+                          ctx.user().user_id);
+    if (!marked) return internal(marked.error());
+    if (auto ended = auth::end_all_sessions(c, ctx.user().user_id); !ended) {
+      return internal(ended.error());
+    }
+    return ok(Json{{"deleted", true}, {"restore_until", iso_time(now + auth::kRestoreWindowMs)}});
+  }));
+}
+
+}  // namespace
+
+std::vector<Route> routes() {
+  return {
+      {Method::kGet, "/api/v1/me", Access::kUser, get_me},
+      {Method::kPatch, "/api/v1/me", Access::kUser, update_me},
+      {Method::kGet, "/api/v1/me/settings", Access::kUser, get_settings},
+      {Method::kPatch, "/api/v1/me/settings", Access::kUser, update_settings},
+      {Method::kPost, "/api/v1/me/delete", Access::kUser, delete_account},
+  };
+}
+
+}  // namespace korvi::service::me

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <memory>
+#include <optional>
+
+#include "app/app.hpp"
+
+namespace korvi::service::net {
+
+/// One HTTP/1.1 connection: reads a request, answers it, repeats while kept alive. Upgrades to
+/// the chat socket on its path.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(boost::asio::ip::tcp::socket&& socket, App& app);
+  void run();
+
+ private:
+  using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
+  using Discarder = boost::beast::http::request_parser<boost::beast::http::buffer_body>;
+
+  void read_header();
+  void on_header(boost::beast::error_code ec);
+  void on_body(boost::beast::error_code ec);
+  void discard_body();
+  void answer(Reply reply, bool keep_alive);
+  void close();
+
+  boost::beast::tcp_stream stream_;
+  boost::beast::flat_buffer buffer_;
+  App& app_;
+  bool loopback_ = false;
+  std::optional<Parser> parser_;
+  std::optional<Discarder> discarder_;
+  std::array<char, 16384> scratch_{};
+  std::size_t discarded_ = 0;
+};
+
+}  // namespace korvi::service::net
