@@ -9,6 +9,20 @@
 #include <thread>
 
 namespace korvi::embed {
+namespace {
+
+// Fonts and images in these formats are compressed already; the slow settings would spend
+// seconds of every build for no gain on them.
+constexpr int kPrecompressedQuality = 4;
+
+bool precompressed(std::string_view path) {
+  for (std::string_view ext : {".woff2", ".woff", ".png", ".jpg", ".jpeg", ".webp", ".gz"}) {
+    if (path.ends_with(ext)) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 Result<std::string> brotli_compress(std::string_view bytes, int quality) {
   if (quality < BROTLI_MIN_QUALITY || quality > BROTLI_MAX_QUALITY) {
@@ -32,7 +46,9 @@ Result<std::vector<std::string>> compress_all(std::span<const SourceFile> files,
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (auto i = next++; i < files.size(); i = next++) {
-      results[i].emplace(brotli_compress(files[i].bytes, quality));
+      const int effort =
+          precompressed(files[i].path) ? std::min(quality, kPrecompressedQuality) : quality;
+      results[i].emplace(brotli_compress(files[i].bytes, effort));
     }
   };
 
