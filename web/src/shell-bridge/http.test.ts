@@ -62,7 +62,7 @@ describe('shellFetch', () => {
     const shell = scriptedShell();
     await shellFetch('https://api.korvi.app/api/v1/me');
     await shellFetch('https://api.korvi.app/api/v1/me', { method: 'PUT', body: '' });
-    const bodies = shell.calls.filter((call) => call.cmd === 'http.fetch').map((call) => call.args['body']);
+    const bodies = shell.calls.filter((call) => call.cmd === 'http.fetch').map((call) => call.args.body);
     expect(bodies).toEqual([null, null]);
   });
 

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { errorText, invoke, listen } from './invoke.ts';
+import type { KorviBridge } from './bridge.ts';
 import { installFakeShell } from './testing.ts';
 
 describe('errorText', () => {
@@ -30,17 +31,21 @@ describe('invoke', () => {
     ]);
   });
 
-  it.each<[string, () => unknown]>([
-    ['rejects with an Error', () => Promise.reject(new Error("Links starting with ftp: can't be opened"))],
-    ['throws synchronously', () => {
-      throw new Error("Links starting with ftp: can't be opened");
-    }],
-    ['rejects with a bare string', () => Promise.reject("Links starting with ftp: can't be opened")],
-  ])('fails with the plain text when the bridge %s', async (_how, handler) => {
-    installFakeShell('windows', { open_external: handler });
-    await expect(invoke('open_external', { url: 'ftp://x' })).rejects.toBe(
-      "Links starting with ftp: can't be opened",
-    );
+  const refusal = "Links starting with ftp: can't be opened";
+  it.each<[string, KorviBridge['invoke']]>([
+    ['rejects with an Error', () => Promise.reject(new Error(refusal))],
+    [
+      'throws synchronously',
+      () => {
+        throw new Error(refusal);
+      },
+    ],
+    // Bridges are outside code; a bare string is what some of them reject with.
+    // eslint-disable-next-line @typescript-eslint/prefer-promise-reject-errors
+    ['rejects with a bare string', () => Promise.reject(refusal)],
+  ])('fails with the plain text when the bridge %s', async (_how, bridgeInvoke) => {
+    window.__KORVI__ = { platform: 'windows', invoke: bridgeInvoke, listen: () => () => undefined };
+    await expect(invoke('open_external', { url: 'ftp://x' })).rejects.toBe(refusal);
   });
 
   it('fails with a text in a plain browser', async () => {
@@ -50,7 +55,10 @@ describe('invoke', () => {
 
 describe('listen', () => {
   it('delivers events until unlistened, and is a no-op in a plain browser', () => {
-    expect(listen('deep-link://new-url', () => undefined)()).toBeUndefined();
+    const unlisten = listen('deep-link://new-url', () => undefined);
+    expect(() => {
+      unlisten();
+    }).not.toThrow();
 
     const shell = installFakeShell();
     const heard: unknown[] = [];

@@ -59,7 +59,7 @@ describe('openLink', () => {
     await expect(openLink(URL)).resolves.toBe(result);
 
     expect(shell.commands()).toEqual(commands);
-    expect(shell.calls.every((call) => call.args['url'] === URL)).toBe(true);
+    expect(shell.calls.every((call) => call.args.url === URL)).toBe(true);
     expect(warn.mock.calls).toEqual(warnings);
     expect(open).not.toHaveBeenCalled();
   });

@@ -7,7 +7,7 @@ describe('useTrayStatus', () => {
   it('sends each new value after clearing the old one, and idle when the screen goes away', async () => {
     const shell = installFakeShell('windows', {
       // Failures are ignored: the sequence carries on regardless.
-      set_tray_status: (args) => (args['status'] === 'working' ? Promise.reject(new Error('no tray')) : null),
+      set_tray_status: (args) => (args.status === 'working' ? Promise.reject(new Error('no tray')) : null),
     });
     const { rerender, unmount } = renderHook(({ status }) => {
       useTrayStatus(status);
@@ -18,7 +18,7 @@ describe('useTrayStatus', () => {
     unmount();
     await Promise.resolve();
 
-    expect(shell.calls.map((call) => [call.cmd, call.args['status']])).toEqual([
+    expect(shell.calls.map((call) => [call.cmd, call.args.status])).toEqual([
       ['set_tray_status', 'working'],
       ['set_tray_status', 'idle'],
       ['set_tray_status', 'needs-you'],
