@@ -100,6 +100,7 @@ function(korvi_install_rules)
   install(TARGETS korvi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/korvi.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # resources/korvi.png is korvi-icons' korvi.png, kept in the tree for packaging.
   install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/korvi.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 endfunction()

@@ -47,6 +47,13 @@ TEST(SafeRelativePath, AcceptsPlainNamesAndRefusesEverythingElse) {
       {"newline", "/a\nb", std::nullopt},
       {"tab", "/a\tb", std::nullopt},
       {"DEL", "/a\x7f", std::nullopt},
+      {"trailing dot", "/index.html.", std::nullopt},
+      {"trailing space", "/assets /a.js", std::nullopt},
+      {"device name", "/assets/con", std::nullopt},
+      {"device name with extension", "/assets/NUL.js", std::nullopt},
+      {"numbered device", "/com1.txt", std::nullopt},
+      {"device-like but longer", "/assets/console.js", "assets/console.js"},
+      {"numbered device-like but not a device", "/lpt0/com10", "lpt0/com10"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(safe_relative_path(c.input), c.expected) << c.name;

@@ -64,7 +64,8 @@ std::string cpp_string_literal(std::string_view text) {
     if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\' && c != '?') {
       out += c;
     } else {
-      // Three octal digits always end the escape, unlike \x which swallows what follows.
+      // Three octal digits always end the escape, unlike \x which swallows what follows;
+      // '?' goes too so that no "??x" turns into a trigraph under older dialects.
       out += '\\';
       out += kOctal[(byte >> 6) & 7];
       out += kOctal[(byte >> 3) & 7];
