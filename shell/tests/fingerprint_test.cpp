@@ -51,13 +51,12 @@ TEST(Fingerprint, ChangesWithAnyPathOrByte) {
 }
 
 TEST(Fingerprint, FramingKeepsPathAndBytesApart) {
-  // Moving bytes across the boundary between path and content, or between two files,
-  // must not collide.
+  // Each pair concatenates to the same bytes; only the lengths tell them apart.
   const std::vector<SourceFile> a{{"/ab", "c"}};
   const std::vector<SourceFile> b{{"/a", "bc"}};
   EXPECT_NE(fingerprint_of(a), fingerprint_of(b));
-  const std::vector<SourceFile> c{{"/a", "xy"}, {"/b", ""}};
-  const std::vector<SourceFile> d{{"/a", "x"}, {"/b", "y"}};
+  const std::vector<SourceFile> c{{"/a", "x/b"}, {"/c", "y"}};
+  const std::vector<SourceFile> d{{"/a", "x"}, {"/b/c", "y"}};
   EXPECT_NE(fingerprint_of(c), fingerprint_of(d));
 }
 
