@@ -36,7 +36,10 @@ describe('addPolicyToHtml', () => {
     `<!doctype html><html><head><meta charset="UTF-8" /><title>Korvi</title>${body}</head></html>`;
 
   it('puts the policy right after the charset, before any script', () => {
-    const html = addPolicyToHtml(page('<script type="module" src="./assets/index.js"></script>'), policy);
+    const html = addPolicyToHtml(
+      page('<script type="module" src="./assets/index.js"></script>'),
+      policy,
+    );
     const meta = html.indexOf('http-equiv="Content-Security-Policy"');
     expect(meta).toBeGreaterThan(html.indexOf('<meta charset'));
     expect(meta).toBeLessThan(html.indexOf('<script'));

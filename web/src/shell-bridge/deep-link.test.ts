@@ -8,7 +8,11 @@ describe('getCurrentLinks', () => {
   });
 
   it.each<[string, CommandHandler, string[]]>([
-    ['the links the shell reports', () => ['korvi://billing?status=paid'], ['korvi://billing?status=paid']],
+    [
+      'the links the shell reports',
+      () => ['korvi://billing?status=paid'],
+      ['korvi://billing?status=paid'],
+    ],
     ['nothing when the shell has none', () => null, []],
     ['nothing when the answer is not a list of texts', () => ['korvi://mcp', 3], []],
     ['nothing when the command fails', () => Promise.reject(new Error('no deep links')), []],

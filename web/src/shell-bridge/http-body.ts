@@ -7,7 +7,10 @@ import { invoke } from './invoke.ts';
  * A response body that pulls its bytes from the shell piece by piece as the reader asks for them.
  * Aborting the signal or cancelling the stream cancels the native request.
  */
-export function shellBodyStream(rid: number, signal: AbortSignal | undefined): ReadableStream<Uint8Array> {
+export function shellBodyStream(
+  rid: number,
+  signal: AbortSignal | undefined,
+): ReadableStream<Uint8Array> {
   let finished = false;
   let onAbort = (): void => undefined;
   // Read through a function: the abort handler can finish the stream during any await below.

@@ -22,7 +22,10 @@ function responseHeaders(pairs: SentAnswer['headers']): Headers {
  * A standard Response for what the shell reported. The Response constructor only takes final
  * statuses (200 to 599) and leaves url empty, so those fields are set on the instance instead.
  */
-export function shellResponse(answer: SentAnswer, body: ReadableStream<Uint8Array> | null): Response {
+export function shellResponse(
+  answer: SentAnswer,
+  body: ReadableStream<Uint8Array> | null,
+): Response {
   const constructible = answer.status >= 200 && answer.status <= 599;
   const response = new Response(body, {
     status: constructible ? answer.status : 200,

@@ -62,7 +62,9 @@ describe('shellFetch', () => {
     const shell = scriptedShell();
     await shellFetch('https://api.korvi.app/api/v1/me');
     await shellFetch('https://api.korvi.app/api/v1/me', { method: 'PUT', body: '' });
-    const bodies = shell.calls.filter((call) => call.cmd === 'http.fetch').map((call) => call.args.body);
+    const bodies = shell.calls
+      .filter((call) => call.cmd === 'http.fetch')
+      .map((call) => call.args.body);
     expect(bodies).toEqual([null, null]);
   });
 
@@ -92,14 +94,17 @@ describe('shellFetch', () => {
     expect(shell.commands().filter((cmd) => cmd === 'http.fetch_read_body')).toHaveLength(4);
   });
 
-  it.each([101, 103, 204, 205, 304])('gives status %i no body and releases the request', async (status) => {
-    const shell = scriptedShell({ status });
-    const response = await shellFetch('https://api.korvi.app/api/v1/me');
-    expect(response.status).toBe(status);
-    expect(response.body).toBeNull();
-    expect(response.ok).toBe(status === 204 || status === 205);
-    expect(shell.commands()).toEqual(['http.fetch', 'http.fetch_send', 'http.fetch_cancel']);
-  });
+  it.each([101, 103, 204, 205, 304])(
+    'gives status %i no body and releases the request',
+    async (status) => {
+      const shell = scriptedShell({ status });
+      const response = await shellFetch('https://api.korvi.app/api/v1/me');
+      expect(response.status).toBe(status);
+      expect(response.body).toBeNull();
+      expect(response.ok).toBe(status === 204 || status === 205);
+      expect(shell.commands()).toEqual(['http.fetch', 'http.fetch_send', 'http.fetch_cancel']);
+    },
+  );
 
   it('passes error statuses through with their body', async () => {
     scriptedShell({ status: 500, pieces: [{ chunk: text('{"success":false}'), done: true }] });
@@ -110,13 +115,19 @@ describe('shellFetch', () => {
   });
 
   it.each<[string, Script]>([
-    ['the request cannot be created', { fetch: () => Promise.reject(new Error('url not allowed')) }],
+    [
+      'the request cannot be created',
+      { fetch: () => Promise.reject(new Error('url not allowed')) },
+    ],
     ['the exchange fails', { send: () => Promise.reject(new Error('connection refused')) }],
   ])('fails like a network error when %s', async (_when, script) => {
     scriptedShell(script);
     const failure = shellFetch('https://api.korvi.app/api/v1/me');
     await expect(failure).rejects.toBeInstanceOf(TypeError);
-    await expect(failure).rejects.toHaveProperty('message', expect.stringMatching(/not allowed|refused/));
+    await expect(failure).rejects.toHaveProperty(
+      'message',
+      expect.stringMatching(/not allowed|refused/),
+    );
   });
 
   it('errors the body when reading it fails', async () => {
@@ -200,18 +211,26 @@ describe('shellFetch cancellation', () => {
     },
   ];
 
-  it.each(moments)('fails with "Request cancelled" when aborted $moment', async ({ script, run, commands }) => {
-    const controller = new AbortController();
-    const shell = scriptedShell(script(() => {
-      controller.abort();
-    }));
-    const outcome = run(controller, () =>
-      shellFetch('https://api.korvi.app/api/v1/me', { signal: controller.signal }),
-    );
-    await expect(outcome).rejects.toMatchObject({ name: 'AbortError', message: 'Request cancelled' });
-    expect(shell.commands()).toEqual(commands);
-    for (const call of shell.calls.filter((c) => c.cmd === 'http.fetch_cancel')) {
-      expect(call.args).toEqual({ rid: RID });
-    }
-  });
+  it.each(moments)(
+    'fails with "Request cancelled" when aborted $moment',
+    async ({ script, run, commands }) => {
+      const controller = new AbortController();
+      const shell = scriptedShell(
+        script(() => {
+          controller.abort();
+        }),
+      );
+      const outcome = run(controller, () =>
+        shellFetch('https://api.korvi.app/api/v1/me', { signal: controller.signal }),
+      );
+      await expect(outcome).rejects.toMatchObject({
+        name: 'AbortError',
+        message: 'Request cancelled',
+      });
+      expect(shell.commands()).toEqual(commands);
+      for (const call of shell.calls.filter((c) => c.cmd === 'http.fetch_cancel')) {
+        expect(call.args).toEqual({ rid: RID });
+      }
+    },
+  );
 });

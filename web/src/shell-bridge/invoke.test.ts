@@ -22,8 +22,14 @@ describe('errorText', () => {
 
 describe('invoke', () => {
   it('passes the command and arguments, with an empty object by default, and returns the answer', async () => {
-    const shell = installFakeShell('linux', { ota_status: () => ({ enabled: true, active: null, staged: null }) });
-    await expect(invoke('ota_status')).resolves.toEqual({ enabled: true, active: null, staged: null });
+    const shell = installFakeShell('linux', {
+      ota_status: () => ({ enabled: true, active: null, staged: null }),
+    });
+    await expect(invoke('ota_status')).resolves.toEqual({
+      enabled: true,
+      active: null,
+      staged: null,
+    });
     await invoke('open_external', { url: 'https://korvi.app' });
     expect(shell.calls).toEqual([
       { cmd: 'ota_status', args: {} },

@@ -54,7 +54,10 @@ describe('openLink', () => {
   ])('inside the shell, when $road', async ({ external, opener, result, commands, warnings }) => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     const open = vi.spyOn(window, 'open');
-    const shell = installFakeShell('windows', { open_external: external, 'opener.open_url': opener });
+    const shell = installFakeShell('windows', {
+      open_external: external,
+      'opener.open_url': opener,
+    });
 
     await expect(openLink(URL)).resolves.toBe(result);
 

@@ -7,11 +7,15 @@ describe('useTrayStatus', () => {
   it('sends each new value after clearing the old one, and idle when the screen goes away', async () => {
     const shell = installFakeShell('windows', {
       // Failures are ignored: the sequence carries on regardless.
-      set_tray_status: (args) => (args.status === 'working' ? Promise.reject(new Error('no tray')) : null),
+      set_tray_status: (args) =>
+        args.status === 'working' ? Promise.reject(new Error('no tray')) : null,
     });
-    const { rerender, unmount } = renderHook(({ status }) => {
-      useTrayStatus(status);
-    }, { initialProps: { status: 'working' as TrayStatus } });
+    const { rerender, unmount } = renderHook(
+      ({ status }) => {
+        useTrayStatus(status);
+      },
+      { initialProps: { status: 'working' as TrayStatus } },
+    );
     rerender({ status: 'working' });
     rerender({ status: 'needs-you' });
     rerender({ status: 'idle' });

@@ -5,7 +5,11 @@
 export type KorviEnvironment = 'local' | 'development' | 'production';
 
 /** Deployment names in the order they are listed to people. */
-export const ENVIRONMENT_NAMES: readonly KorviEnvironment[] = ['local', 'development', 'production'];
+export const ENVIRONMENT_NAMES: readonly KorviEnvironment[] = [
+  'local',
+  'development',
+  'production',
+];
 
 // The local service is reached under both loopback spellings, so both are allowed.
 const DEFAULT_API_ORIGINS: Readonly<Record<KorviEnvironment, readonly string[]>> = {

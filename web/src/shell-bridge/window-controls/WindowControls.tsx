@@ -29,10 +29,22 @@ export function WindowControls() {
   const sizeLabel = maximized ? 'Restore' : 'Maximize';
   return (
     <div className="korvi-window-controls">
-      <button type="button" className="korvi-window-button" aria-label="Minimize" title="Minimize" onClick={minimize}>
+      <button
+        type="button"
+        className="korvi-window-button"
+        aria-label="Minimize"
+        title="Minimize"
+        onClick={minimize}
+      >
         <MinimizeIcon />
       </button>
-      <button type="button" className="korvi-window-button" aria-label={sizeLabel} title={sizeLabel} onClick={toggleMaximize}>
+      <button
+        type="button"
+        className="korvi-window-button"
+        aria-label={sizeLabel}
+        title={sizeLabel}
+        onClick={toggleMaximize}
+      >
         {maximized ? <RestoreIcon /> : <MaximizeIcon />}
       </button>
       <button

@@ -48,7 +48,9 @@ describe('startsWindowDrag', () => {
   ])('a press on %s: %s', (_where, id, button, drags) => {
     document.body.innerHTML = page;
     let decided: boolean | undefined;
-    document.addEventListener('mousedown', (event) => (decided = startsWindowDrag(event)), { once: true });
+    document.addEventListener('mousedown', (event) => (decided = startsWindowDrag(event)), {
+      once: true,
+    });
     press(id, button);
     expect(decided).toBe(drags);
   });
