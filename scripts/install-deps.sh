@@ -12,7 +12,7 @@ packages=(
   libboost-dev libboost-system-dev libsqlite3-dev sqlite3 libsodium-dev libarchive-dev
   minisign tar gzip
   xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core
-  trayer python3-dbus python3-gi gir1.2-gtk-3.0
+  openbox trayer python3-dbus python3-gi gir1.2-gtk-3.0
   libnotify-bin
   chromium chromium-driver fonts-dejavu-core
   nodejs npm

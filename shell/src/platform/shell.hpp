@@ -17,7 +17,8 @@
 
 namespace korvi::platform {
 
-using Json = nlohmann::json;
+// Insertion-ordered, because some answers promise their key order.
+using Json = nlohmann::ordered_json;
 
 /// One file answered to the web view.
 struct Asset {
@@ -58,6 +59,8 @@ class Window {
   virtual void bring_to_front() = 0;
   /// Runs a script in the top frame of the page, if the page is of our own origin.
   virtual void run_script(std::string script) = 0;
+  /// The window's state flags: maximized, minimized, visible, focused.
+  virtual Json state() const = 0;
 };
 
 /// One entry of the tray menu.
@@ -82,8 +85,8 @@ class Tray {
   /// Decodes `png` and shows it with `tooltip`. Thread-safe; the change happens on the
   /// main thread and the call waits for it so that failures can be answered.
   virtual Result<void> set_look(const std::string& png, const std::string& tooltip) = 0;
-  /// What the icon shows now: the tooltip and the image last set (for diagnostics).
-  virtual std::string tooltip() const = 0;
+  /// What the icon shows now (tooltip, attention colours, screen area), for diagnostics.
+  virtual Json describe() const = 0;
 };
 
 /// The main window as the program configures it.
@@ -116,8 +119,10 @@ class Shell {
   virtual void set_asset_provider(std::shared_ptr<const AssetProvider> provider) = 0;
   /// Registers a named command callable from pages of our own origin.
   virtual void add_command(std::string name, CommandRuns runs, CommandHandler handler) = 0;
-  /// Sends an event with a JSON payload to the page. Thread-safe.
+  /// Sends an event with a JSON payload to the page and to native listeners. Thread-safe.
   virtual void emit(std::string event, Json payload) = 0;
+  /// Calls `handler` on the main thread for every event of that name, from either side.
+  virtual void listen(std::string event, std::function<void(const Json& payload)> handler) = 0;
   /// Runs `task` on the main thread. Thread-safe.
   virtual void dispatch(std::function<void()> task) = 0;
   /// The window with this label, or nullptr when there is none (yet, or any more).

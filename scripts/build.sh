@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds the interface and every native program into build/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+"$root/scripts/install-deps.sh"
+
+# The interface: npm packages only when the lockfile changed since the last install.
+if [[ ! -f web/node_modules/.package-lock.json || web/package-lock.json -nt web/node_modules/.package-lock.json ]]; then
+  (cd web && npm ci --no-audit --no-fund --loglevel=error)
+fi
+(cd web && KORVI_ENV="${KORVI_ENV:-local}" npm run --silent build >/dev/null)
+
+# The native programs. A configured build keeps its settings; a fresh one gets ours.
+if [[ ! -f build/CMakeCache.txt ]]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+fi
+cmake --build build --parallel "$(nproc)"

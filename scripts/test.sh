@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: native unit and integration tests, the
+# interface's checks, and the end-to-end tests against the real programs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+"$root/scripts/build.sh"
+
+echo "== native tests"
+ctest --test-dir build --output-on-failure --parallel 2
+
+echo "== interface checks"
+(cd web && npm run --silent check)
+
+echo "== end-to-end tests"
+for suite in "$root"/tests/e2e/run-*.sh; do
+  [[ -x "$suite" ]] || continue
+  echo "-- $(basename "$suite")"
+  "$suite"
+done
+echo "All tests passed."

@@ -1,0 +1,191 @@
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/single_instance.hpp"
+
+// One abstract-namespace Unix socket per user and data folder: binding it is the claim,
+// the kernel frees it when the holder dies, and no file or session bus is involved.
+
+namespace korvi::platform {
+namespace {
+
+constexpr std::size_t kMaxMessage = 1U << 20U;
+constexpr int kTimeoutMs = 5000;
+
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  ~UniqueFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+struct Address {
+  sockaddr_un raw{};
+  socklen_t size = 0;
+};
+
+Address address_for(const std::string& key) {
+  Address address;
+  address.raw.sun_family = AF_UNIX;
+  // Abstract names start with a NUL byte; the key is cut to what fits.
+  const std::size_t room = sizeof(address.raw.sun_path) - 1;
+  const std::size_t length = std::min(room, key.size());
+  std::memcpy(&address.raw.sun_path[1], key.data(), length);
+  address.size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+  return address;
+}
+
+bool wait_for(int fd, short events) {
+  pollfd entry{fd, events, 0};
+  return ::poll(&entry, 1, kTimeoutMs) == 1 && (entry.revents & events) != 0;
+}
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    if (!wait_for(fd, POLLOUT)) return false;
+    const ssize_t written = ::send(fd, data, size, MSG_NOSIGNAL);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool read_all(int fd, char* data, std::size_t size) {
+  while (size > 0) {
+    if (!wait_for(fd, POLLIN)) return false;
+    const ssize_t got = ::recv(fd, data, size, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    data += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool send_message(int fd, const std::string& text) {
+  const auto size = static_cast<std::uint32_t>(text.size());
+  const std::array<char, 4> header{static_cast<char>(size >> 24U), static_cast<char>(size >> 16U),
+                                   static_cast<char>(size >> 8U), static_cast<char>(size)};
+  return write_all(fd, header.data(), header.size()) && write_all(fd, text.data(), text.size());
+}
+
+std::optional<std::string> receive_message(int fd) {
+  std::array<unsigned char, 4> header{};
+  if (!read_all(fd, reinterpret_cast<char*>(header.data()), header.size())) return std::nullopt;
+  const std::size_t size = (std::size_t{header[0]} << 24U) | (std::size_t{header[1]} << 16U) |
+                           (std::size_t{header[2]} << 8U) | std::size_t{header[3]};
+  if (size > kMaxMessage) return std::nullopt;
+  std::string text(size, '\0');
+  if (!read_all(fd, text.data(), size)) return std::nullopt;
+  return text;
+}
+
+bool same_user(int fd) {
+  ucred peer{};
+  socklen_t length = sizeof(peer);
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
+}
+
+class LinuxSingleInstance final : public SingleInstance {
+ public:
+  explicit LinuxSingleInstance(UniqueFd listener) : listener_(std::move(listener)) {}
+
+  void serve(std::function<void(std::vector<std::string>)> on_handover) override {
+    std::thread([fd = listener_.get(), on_handover = std::move(on_handover)] {
+      for (;;) {
+        UniqueFd client(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC));
+        if (!client) {
+          if (errno == EINTR || errno == ECONNABORTED) continue;
+          return;
+        }
+        // Another user on the machine must not be able to drive our window.
+        if (!same_user(client.get())) continue;
+        const auto text = receive_message(client.get());
+        if (!text) continue;
+        const auto parsed = nlohmann::json::parse(*text, nullptr, false);
+        if (!parsed.is_array()) continue;
+        std::vector<std::string> args;
+        for (const auto& item : parsed) {
+          if (item.is_string()) args.push_back(item.get<std::string>());
+        }
+        send_message(client.get(), "ok");
+        on_handover(std::move(args));
+      }
+    }).detach();
+  }
+
+ private:
+  UniqueFd listener_;
+};
+
+Result<bool> hand_over(const Address& address, const std::vector<std::string>& args) {
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) return fail(std::string("No socket for the hand-over: ") + std::strerror(errno));
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address.raw), address.size) != 0) {
+    return false;
+  }
+  const std::string text =
+      nlohmann::json(args).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (!send_message(fd.get(), text)) return fail("The running Korvi did not take the hand-over");
+  const auto answer = receive_message(fd.get());
+  if (!answer || *answer != "ok") return fail("The running Korvi did not take the hand-over");
+  return true;
+}
+
+}  // namespace
+
+Result<InstanceClaim> claim_single_instance(const std::string& key,
+                                            const std::vector<std::string>& args) {
+  const Address address = address_for(key);
+  // A holder that is just exiting can refuse the hand-over and free the name a moment
+  // later; a few rounds settle that race.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) return fail(std::string("No socket for the single instance: ") + std::strerror(errno));
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address.raw), address.size) == 0) {
+      if (::listen(fd.get(), 16) != 0) {
+        return fail(std::string("Cannot listen for later launches: ") + std::strerror(errno));
+      }
+      return InstanceClaim{std::make_unique<LinuxSingleInstance>(std::move(fd))};
+    }
+    if (errno != EADDRINUSE) {
+      return fail(std::string("Cannot claim the single instance: ") + std::strerror(errno));
+    }
+    auto handed = hand_over(address, args);
+    if (!handed) return handed.error();
+    if (*handed) return InstanceClaim{};
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return fail("Cannot reach the running Korvi");
+}
+
+}  // namespace korvi::platform
