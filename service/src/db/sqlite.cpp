@@ -15,7 +15,7 @@ void Statement::bind(int index, std::string_view value) {
   sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-void Statement::bind(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
+void Statement::bind_integer(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
 
 void Statement::bind(int index, std::nullptr_t) { sqlite3_bind_null(stmt_, index); }
 
@@ -29,7 +29,7 @@ void Statement::bind(int index, const std::optional<std::string>& value) {
 
 void Statement::bind(int index, const std::optional<std::int64_t>& value) {
   if (value) {
-    bind(index, *value);
+    bind_integer(index, *value);
   } else {
     bind(index, nullptr);
   }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,9 +35,10 @@ class Statement {
   void bind(int index, std::string_view value);
   void bind(int index, const std::string& value) { bind(index, std::string_view(value)); }
   void bind(int index, const char* value) { bind(index, std::string_view(value)); }
-  void bind(int index, std::int64_t value);
-  void bind(int index, int value) { bind(index, static_cast<std::int64_t>(value)); }
-  void bind(int index, bool value) { bind(index, static_cast<std::int64_t>(value ? 1 : 0)); }
+  template <std::integral T>
+  void bind(int index, T value) {
+    bind_integer(index, static_cast<std::int64_t>(value));
+  }
   void bind(int index, std::nullptr_t);
   void bind(int index, const std::optional<std::string>& value);
   void bind(int index, const std::optional<std::int64_t>& value);
@@ -51,6 +53,8 @@ class Statement {
   bool boolean(int column) const { return integer(column) != 0; }
 
  private:
+  void bind_integer(int index, std::int64_t value);
+
   sqlite3_stmt* stmt_;
 };
 

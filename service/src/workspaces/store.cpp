@@ -1,0 +1,115 @@
+#include "workspaces/store.hpp"
+
+#include "db/query.hpp"
+#include "util/time.hpp"
+
+namespace korvi::service::workspaces {
+namespace {
+
+// A workspace is paid for while a subscription runs and has not passed the end of a cancelled
+// period.
+constexpr std::string_view kMembershipColumns =
+    "SELECT m.id, o.id, o.name, o.type, m.role, m.status, o.created_at, "
+    "NOT EXISTS (SELECT 1 FROM subscriptions s WHERE s.org_id = o.id AND "
+    "s.status IN ('ACTIVE', 'ON_HOLD') AND NOT (s.cancel_at_period_end = 1 AND "
+    "s.current_period_end IS NOT NULL AND s.current_period_end <= ?2)), m.invited_at "
+    "FROM members m JOIN organizations o ON o.id = m.org_id ";
+
+Membership read_membership(const db::Statement& s) {
+  return Membership{s.text(0), s.text(1), s.text(2),    s.text(3),
+                    s.text(4), s.text(5), s.integer(6), s.boolean(7), s.integer(8)};
+}
+
+constexpr std::string_view kMemberColumns =
+    "SELECT m.id, m.org_id, m.user_id, u.email, u.first_name, u.last_name, m.role, m.status, "
+    "m.invited_at, m.joined_at FROM members m JOIN users u ON u.id = m.user_id ";
+
+Member read_member(const db::Statement& s) {
+  return Member{s.text(0), s.text(1), s.text(2),    s.text(3),         s.text(4),
+                s.text(5), s.text(6), s.text(7), s.integer(8), s.maybe_integer(9)};
+}
+
+}  // namespace
+
+std::optional<Reply> load_member(Ctx& ctx, db::Connection& c, Membership& out) {
+  static const std::string sql =
+      std::string(kMembershipColumns) + "WHERE m.user_id = ?1 AND o.id = ?3";
+  auto found = db::one(c, sql, read_membership, ctx.user().user_id, now_ms(), ctx.param("org"));
+  if (!found) return internal(found.error());
+  if (!*found || (*found)->status != "ACTIVE") return not_found("workspace not found");
+  out = std::move(**found);
+  return std::nullopt;
+}
+
+bool may_manage(std::string_view actor, std::string_view target) {
+  if (actor == "OWNER") return target != "OWNER";
+  if (actor == "ADMIN") return target == "MEMBER";
+  return false;
+}
+
+Result<std::vector<Membership>> memberships_of(db::Connection& c, std::string_view user_id) {
+  static const std::string sql =
+      std::string(kMembershipColumns) + "WHERE m.user_id = ?1 ORDER BY o.created_at, o.id";
+  return db::all(c, sql, read_membership, user_id, now_ms());
+}
+
+Result<std::optional<Member>> find_member(db::Connection& c, std::string_view org_id,
+                                          std::string_view member_id) {
+  static const std::string sql = std::string(kMemberColumns) + "WHERE m.org_id = ?1 AND m.id = ?2";
+  return db::one(c, sql, read_member, org_id, member_id);
+}
+
+Result<std::vector<Member>> members_of(db::Connection& c, std::string_view org_id) {
+  static const std::string sql = std::string(kMemberColumns) +
+                                 "WHERE m.org_id = ?1 ORDER BY CASE m.role WHEN 'OWNER' THEN 0 "
+                                 "WHEN 'ADMIN' THEN 1 ELSE 2 END, m.invited_at, m.id";
+  return db::all(c, sql, read_member, org_id);
+}
+
+Result<Seats> seats_of(db::Connection& c, std::string_view org_id) {
+  Seats seats;
+  auto used = db::scalar(c, "SELECT COUNT(*) FROM members WHERE org_id = ?1", org_id);
+  if (!used) return used.error();
+  seats.used = *used;
+  auto paid = db::one(c,
+                      "SELECT seats FROM subscriptions WHERE org_id = ?1 AND status IN ('ACTIVE', "
+                      "'ON_HOLD') ORDER BY created_at DESC LIMIT 1",
+                      [](const db::Statement& s) { return s.integer(0); }, org_id);
+  if (!paid) return paid.error();
+  seats.running = paid->has_value();
+  seats.paid = paid->value_or(0);
+  return seats;
+}
+
+Json workspace_json(const Membership& m) {
+  return {{"id", m.org_id},
+          {"name", m.org_name},
+          {"type", m.org_type},
+          {"role", m.role},
+          {"status", m.status},
+          {"pending_payment", m.pending_payment},
+          {"created_at", iso_time(m.org_created_at)}};
+}
+
+Json member_json(const Member& m) {
+  return {{"id", m.id},
+          {"user_id", m.user_id},
+          {"email", m.email},
+          {"first_name", m.first_name},
+          {"last_name", m.last_name},
+          {"role", m.role},
+          {"status", m.status},
+          {"invited_at", iso_time(m.invited_at)},
+          {"joined_at", m.joined_at ? Json(iso_time(*m.joined_at)) : Json(nullptr)}};
+}
+
+Json invite_json(const Membership& m) {
+  return {{"member_id", m.member_id},
+          {"organization_id", m.org_id},
+          {"organization_name", m.org_name},
+          {"organization_type", m.org_type},
+          {"role", m.role},
+          {"invited_at", iso_time(m.invited_at)}};
+}
+
+}  // namespace korvi::service::workspaces

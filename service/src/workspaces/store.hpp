@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/sqlite.hpp"
+#include "http/context.hpp"
+#include "http/reply.hpp"
+
+namespace korvi::service::workspaces {
+
+/// The caller's membership of one workspace, with the workspace's own fields.
+struct Membership {
+  std::string member_id;
+  std::string org_id;
+  std::string org_name;
+  std::string org_type;  ///< INDIVIDUAL or TEAM
+  std::string role;      ///< OWNER, ADMIN or MEMBER
+  std::string status;    ///< ACTIVE, SUSPENDED or PENDING_INVITE
+  std::int64_t org_created_at = 0;
+  bool pending_payment = true;
+  std::int64_t invited_at = 0;
+};
+
+/// A member row joined with the person's account.
+struct Member {
+  std::string id, org_id, user_id, email, first_name, last_name, role, status;
+  std::int64_t invited_at = 0;
+  std::optional<std::int64_t> joined_at;
+};
+
+/// Seats of a workspace: paid for by its running subscription, and taken by members and invites.
+struct Seats {
+  bool running = false;
+  std::int64_t paid = 0;
+  std::int64_t used = 0;
+};
+
+/// Loads the caller's active membership of the workspace named by the path parameter "org" into
+/// `out`. Returns the refusal to send instead: NOT_FOUND for a workspace the caller is not an
+/// active member of, so other workspaces' existence is never revealed.
+std::optional<Reply> load_member(Ctx& ctx, db::Connection& c, Membership& out);
+
+/// Whether `actor` may manage (suspend, remove, cancel the invite of) someone with `target` role.
+bool may_manage(std::string_view actor, std::string_view target);
+
+/// Every membership of a user, oldest workspace first.
+Result<std::vector<Membership>> memberships_of(db::Connection& c, std::string_view user_id);
+
+Result<std::optional<Member>> find_member(db::Connection& c, std::string_view org_id,
+                                          std::string_view member_id);
+Result<std::vector<Member>> members_of(db::Connection& c, std::string_view org_id);
+Result<Seats> seats_of(db::Connection& c, std::string_view org_id);
+
+/// The wire shapes.
+Json workspace_json(const Membership& m);
+Json member_json(const Member& m);
+Json invite_json(const Membership& m);
+
+}  // namespace korvi::service::workspaces
