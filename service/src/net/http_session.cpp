@@ -77,7 +77,8 @@ void HttpSession::run() {
 
 void HttpSession::read_header() {
   parser_.emplace();
-  parser_->body_limit(kBodyLimit);
+  // The header read must accept large declared lengths; the body limit is set once they are known.
+  parser_->body_limit(kDiscardLimit);
   parser_->header_limit(16 * 1024);
   stream_.expires_after(kReadTimeout);
   http::async_read_header(stream_, buffer_, *parser_,
@@ -87,6 +88,9 @@ void HttpSession::read_header() {
 }
 
 void HttpSession::on_header(beast::error_code ec) {
+  if (ec == http::error::body_limit) {
+    return answer(fail(413, "PAYLOAD_TOO_LARGE", "the request body is larger than 1 MiB"), false);
+  }
   if (ec) return close();
   const auto length = parser_->content_length();
   if (length && *length > kBodyLimit) {
@@ -99,6 +103,7 @@ void HttpSession::on_header(beast::error_code ec) {
     discarded_ = 0;
     return discard_body();
   }
+  parser_->body_limit(kBodyLimit);
   http::async_read(stream_, buffer_, *parser_,
                    [self = shared_from_this()](beast::error_code e, std::size_t) {
                      self->on_body(e);

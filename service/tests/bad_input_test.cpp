@@ -1,0 +1,136 @@
+// Malformed and hostile input, oversize bodies, unknown routes, the interface's files and the
+// chat socket's placeholder.
+#include <gtest/gtest.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/websocket.hpp>
+#include <fstream>
+
+#include "support/flows.hpp"
+#include "support/service_process.hpp"
+
+namespace korvi::service::testing {
+namespace {
+
+std::filesystem::path web_fixture() {
+  static const auto dir = [] {
+    auto d = make_temp_dir();
+    std::filesystem::create_directories(d / "assets");
+    std::ofstream(d / "index.html") << "<!doctype html><title>Korvi</title>";
+    std::ofstream(d / "assets" / "app-1234.js") << "console.log('hi')";
+    return d;
+  }();
+  return dir;
+}
+
+std::string trim_copy(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\n\r");
+  const auto last = s.find_last_not_of(" \t\n\r");
+  return first == std::string::npos ? "" : s.substr(first, last - first + 1);
+}
+
+class BadInputTest : public ::testing::Test {
+ protected:
+  ServiceProcess service{{"--web-dir", web_fixture().string()}};
+  Client client{service.port()};
+  Account person = sign_up(client, "pat@example.com", "Pat");
+};
+
+TEST_F(BadInputTest, BodiesTheEndpointsCannotRead) {
+  struct Case {
+    const char* what;
+    std::string method, path, body;
+    unsigned status;
+    std::string code;
+  };
+  const Case cases[] = {
+      {"malformed JSON", "POST", "/api/v1/auth/login", R"({"email": "pat@example.com",)", 400, "INVALID_REQUEST_BODY"},
+      {"array instead of object", "POST", "/api/v1/auth/login", R"(["pat@example.com"])", 400, "INVALID_REQUEST_BODY"},
+      {"empty body", "POST", "/api/v1/auth/register", "", 400, "INVALID_REQUEST_BODY"},
+      {"missing field", "POST", "/api/v1/auth/login", R"({"email": "pat@example.com"})", 400, "INVALID_REQUEST_BODY"},
+      {"number for text", "POST", "/api/v1/auth/login", R"({"email": 42, "password": "x"})", 400, "INVALID_REQUEST_BODY"},
+      {"null for text", "POST", "/api/v1/auth/refresh", R"({"refresh_token": null})", 400, "INVALID_REQUEST_BODY"},
+      {"text for number", "POST", "/api/v1/organizations/x/billing/seats", R"({"seats": "4"})", 400, "INVALID_REQUEST_BODY"},
+      {"object for text", "POST", "/api/v1/organizations", R"({"name": {"a": 1}, "type": "TEAM"})", 400, "INVALID_REQUEST_BODY"},
+      {"invalid UTF-8", "POST", "/api/v1/organizations", "{\"name\": \"\xC3\x28\", \"type\": \"TEAM\"}", 400, "INVALID_REQUEST_BODY"},
+      {"unknown path", "GET", "/api/v1/nothing-here", "", 404, "NOT_FOUND"},
+      {"unknown nested path", "POST", "/api/v1/organizations/x/y/z", "{}", 404, "NOT_FOUND"},
+      {"wrong method", "DELETE", "/api/v1/auth/login", "", 405, "METHOD_NOT_ALLOWED"},
+      {"wrong method on me", "PUT", "/api/v1/me", "{}", 405, "METHOD_NOT_ALLOWED"},
+      {"bad percent escape", "GET", "/api/v1/organizations/%zz", "", 404, "NOT_FOUND"},
+  };
+  for (const auto& c : cases) {
+    auto r = client.send(c.method, c.path, c.body, person.access_token);
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
+    EXPECT_EQ(r.code(), c.code) << c.what << ": " << r.body;
+    EXPECT_EQ(r.json()["success"], false) << c.what;
+  }
+}
+
+TEST_F(BadInputTest, TenMebibyteBodyIsRefusedAndTheConnectionLivesOn) {
+  const std::string huge(10 * 1024 * 1024, 'a');
+  auto refused = client.send("POST", "/api/v1/auth/login", huge);
+  EXPECT_EQ(refused.status, 413u);
+  EXPECT_EQ(refused.json()["success"], false);
+  EXPECT_FALSE(refused.code().empty());
+  auto after = client.get("/api/v1/me", person.access_token);
+  EXPECT_EQ(after.status, 200u);
+  EXPECT_EQ(client.connections(), 1);  // the same connection carried both
+}
+
+TEST_F(BadInputTest, HostileTextIsStoredAndReturnedByteForByte) {
+  const std::string names[] = {
+      "Robert'); DROP TABLE users;--",
+      "\" OR 1=1 --",
+      "Zoë 北京 🚀 \u202Eevil",
+      "<script>alert(1)</script>",
+      "tab\tnew\nline \\ backslash",
+  };
+  for (const auto& name : names) {
+    auto saved = client.patch("/api/v1/me", {{"first_name", name}, {"last_name", "%s%n"}}, person.access_token);
+    ASSERT_EQ(saved.status, 200u) << name;
+    auto me = client.get("/api/v1/me", person.access_token).data();
+    EXPECT_EQ(me["first_name"].get<std::string>(), trim_copy(name)) << name;
+    EXPECT_EQ(me["last_name"], "%s%n");
+  }
+  auto org = client.post("/api/v1/organizations", {{"name", "x' OR '1'='1"}, {"type", "TEAM"}}, person.access_token);
+  ASSERT_EQ(org.status, 201u);
+  EXPECT_EQ(client.get("/api/v1/organizations", person.access_token).data()[0]["name"], "x' OR '1'='1");
+  // The users table is still there: a fresh sign-in works.
+  EXPECT_EQ(client.post("/api/v1/auth/login", {{"email", person.email}, {"password", person.password}}).status, 200u);
+}
+
+TEST_F(BadInputTest, InterfaceFilesAndTheirWalls) {
+  auto index = client.get("/");
+  EXPECT_EQ(index.status, 200u);
+  EXPECT_NE(index.content_type.find("text/html"), std::string::npos);
+  EXPECT_EQ(client.get("/assets/app-1234.js").content_type, "text/javascript; charset=utf-8");
+  EXPECT_EQ(client.get("/settings/billing").body, index.body);  // client-side route
+  EXPECT_EQ(client.get("/assets/missing.js").status, 404u);
+  for (const char* escape : {"/../../../../etc/passwd", "/%2e%2e/%2e%2e/%2e%2e/etc/passwd",
+                             "/assets/..%2f..%2f..%2fetc%2fpasswd"}) {
+    auto r = client.get(escape);
+    EXPECT_EQ(r.body.find("root:"), std::string::npos) << escape;
+  }
+}
+
+TEST_F(BadInputTest, ChatSocketAnswersEveryFrameWithAnErrorAndStaysOpen) {
+  namespace beast = boost::beast;
+  boost::asio::io_context ioc;
+  beast::websocket::stream<boost::asio::ip::tcp::socket> ws(ioc);
+  ws.next_layer().connect({boost::asio::ip::make_address("127.0.0.1"), service.port()});
+  ws.handshake("127.0.0.1", "/api/v1/chat/ws");
+  for (const char* frame : {R"({"type":"open","agent_id":"x"})", "not json"}) {
+    ws.write(boost::asio::buffer(std::string(frame)));
+    beast::flat_buffer buffer;
+    ws.read(buffer);
+    auto answer = Json::parse(beast::buffers_to_string(buffer.data()));
+    EXPECT_EQ(answer["type"], "error");
+    EXPECT_FALSE(answer["code"].get<std::string>().empty());
+  }
+  ws.close(beast::websocket::close_code::normal);
+}
+
+}  // namespace
+}  // namespace korvi::service::testing
