@@ -114,14 +114,21 @@ export async function xdotool(...args) {
   return stdout.trim();
 }
 
-/** X11 ids of visible top-level windows titled exactly "Korvi". */
+/** X11 ids of visible main windows titled exactly "Korvi" (the tray icon, too small, is not one). */
 export async function korviWindows() {
+  let ids = [];
   try {
     const out = await xdotool('search', '--onlyvisible', '--name', '^Korvi$');
-    return out ? out.split('\n') : [];
+    ids = out ? out.split('\n') : [];
   } catch {
     return [];
   }
+  const windows = [];
+  for (const id of ids) {
+    const size = await windowGeometry(id).catch(() => null);
+    if (size && size.WIDTH >= 300) windows.push(id);
+  }
+  return windows;
 }
 
 export async function windowGeometry(id) {

@@ -89,9 +89,9 @@ test('local storage written by the page is still there after a restart', async (
   try {
     const first = await openShell(home);
     await first.session.execute(`localStorage.setItem('korvi.e2e', 'kept ' + location.origin);`);
-    await first.session.invoke('window.close');
-    await sleep(1500);
+    // Ending the session closes the window, which ends the program.
     await first.close();
+    await waitFor(async () => (await korviWindows()).length === 0, { what: 'the first run to end' });
 
     const second = await openShell(home);
     const value = await second.session.execute(`return localStorage.getItem('korvi.e2e');`);

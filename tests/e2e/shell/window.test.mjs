@@ -1,7 +1,9 @@
 // The main window: title, size limits, window controls, second launches and deep links.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeHome, openShell, launch, korviWindows, windowGeometry, wmState, xdotool, waitFor, sleep } from '../lib/harness.mjs';
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { makeHome, korviBinary, openShell, launch, korviWindows, windowGeometry, wmState, xdotool, waitFor, sleep } from '../lib/harness.mjs';
 
 async function withShell(body, extraArgs = []) {
   const home = makeHome();
@@ -98,8 +100,28 @@ test('odd command lines start nothing but the listed links', () =>
     assert.deepEqual(links, [['korvi://one', 'korvi://two']]);
 
     // A link that is not valid UTF-8 is dropped before it reaches the page.
-    const bad = await launch({ ...home, env: home.env }, ['--', Buffer.from([0x6b, 0x6f, 0x72, 0x76, 0x69, 0x3a, 0x2f, 0x2f, 0xff]).toString('latin1')]);
-    assert.equal(bad.code, 0);
+    const bad = spawnSync('bash', ['-c', `"$0" -- "$(printf 'korvi://billing\\xff')"`, korviBinary], { env: home.env, timeout: 15000 });
+    assert.equal(bad.status, 0);
     await sleep(500);
     assert.equal((await session.execute('return window.__links.length;')), 1);
   }, ['--gtk-module=libnothing', '--', 'korvi://mcp?a=1', 'not-a-link']));
+
+test('the installed desktop entry hands korvi: links over after "--"', () =>
+  withShell(async (session, home) => {
+    const entry = await waitFor(() => {
+      try {
+        return readFileSync(`${home.env.XDG_DATA_HOME}/applications/com.korvi.intelligence.desktop`, 'utf8');
+      } catch {
+        return null;
+      }
+    }, { what: 'the desktop entry' });
+    assert.match(entry, /^Exec=".*korvi" -- %u$/m);
+    assert.match(entry, /^MimeType=x-scheme-handler\/korvi;$/m);
+
+    await session.execute(`window.__links = []; window.__KORVI__.listen('deep-link://new-url', (links) => window.__links.push(links));`);
+    // The desktop's own opener resolves the scheme through the entry, as a browser would.
+    const opened = spawnSync('gio', ['open', 'korvi://billing?via=desktop'], { env: home.env, timeout: 15000 });
+    assert.equal(opened.status, 0, String(opened.stderr));
+    const links = await waitFor(() => session.execute('return window.__links.length ? window.__links : null;'), { what: 'the link in the page' });
+    assert.deepEqual(links, [['korvi://billing?via=desktop']]);
+  }));

@@ -197,9 +197,13 @@ Result<void> GtkShell::build_window() {
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission_request), this);
 
+
   const auto& config = settings_.window;
   window_widget_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(window_widget_);
+  // A request to close the view (a WebDriver session ending, or the page's window.close())
+  // closes the window, which ends the application like any other close.
+  g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_window_close), window);
   gtk_window_set_title(window, config.title.c_str());
   gtk_window_set_default_size(window, config.width, config.height);
   gtk_window_set_decorated(window, config.decorated ? TRUE : FALSE);

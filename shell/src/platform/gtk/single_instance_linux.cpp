@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "korvi/common/utf8.hpp"
 #include "platform/single_instance.hpp"
 
 // One abstract-namespace Unix socket per user and data folder: binding it is the claim,
@@ -153,8 +154,13 @@ Result<bool> hand_over(const Address& address, const std::vector<std::string>& a
   if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address.raw), address.size) != 0) {
     return false;
   }
-  const std::string text =
-      nlohmann::json(args).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  // Arguments that are not UTF-8 cannot be links and cannot travel as JSON text; replacing
+  // their bytes would forge a different, valid argument, so they are left out.
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& arg : args) {
+    if (is_valid_utf8(arg)) list.push_back(arg);
+  }
+  const std::string text = list.dump();
   if (!send_message(fd.get(), text)) return fail("The running Korvi did not take the hand-over");
   const auto answer = receive_message(fd.get());
   if (!answer || *answer != "ok") return fail("The running Korvi did not take the hand-over");
