@@ -79,8 +79,11 @@ int run(int argc, char** argv) {
   boost::asio::signal_set signals(ioc, SIGINT, SIGTERM);
   signals.async_wait([&](const boost::system::error_code&, int) { ioc.stop(); });
 
-  const unsigned threads =
-      config->threads != 0 ? config->threads : std::max(2u, std::thread::hardware_concurrency());
+  // Handlers run to completion on these threads (password hashing, SQLite), so a few more
+  // threads than cores keep one slow request from holding up the rest.
+  const unsigned threads = config->threads != 0
+                               ? config->threads
+                               : std::max(4u, 2 * std::thread::hardware_concurrency());
   std::vector<std::jthread> workers;
   for (unsigned i = 1; i < threads; ++i) workers.emplace_back([&ioc] { ioc.run(); });
   ioc.run();

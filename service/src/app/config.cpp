@@ -30,7 +30,7 @@ std::string usage() {
   --demo-email EMAIL        address of the demo account (default demo@korvi.local)
   --demo-password PASSWORD  password of the demo account (default korvi-demo-2025)
   --access-token-ttl SECS   lifetime of access tokens (default 900)
-  --threads N               worker threads (default: one per core, at least two)
+  --threads N               worker threads (default: two per core, at least four)
   --allow-origin ORIGIN     another page origin allowed to call the API (repeatable)
   --fast-hash               TEST ONLY: cheapest password hashing, so test suites run quickly
   --help                    show this text

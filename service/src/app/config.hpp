@@ -22,7 +22,7 @@ struct Config {
   std::int64_t refresh_token_ttl_s = 30LL * 24 * 60 * 60;
   std::int64_t code_ttl_s = 600;
   HashCost hash_cost = HashCost::kInteractive;
-  unsigned threads = 0;  ///< 0: one per core, at least two.
+  unsigned threads = 0;  ///< 0: two per core, at least four.
   /// Origins besides the service's own that may call the API from a page (the shell's scheme).
   std::vector<std::string> allowed_origins = {"korvi-app://main", "http://localhost:5173",
                                               "http://127.0.0.1:5173"};
