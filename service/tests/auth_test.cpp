@@ -30,7 +30,8 @@ TEST_F(AuthTest, SignUpSignInRenewAndSignOut) {
   const auto typed = code.substr(0, 4) + "-" + code.substr(4);
   std::string lower = typed;
   for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  auto verified = client.post("/api/v1/auth/verify-otp", {{"email", "ada@example.com"}, {"code", lower}});
+  auto verified =
+      client.post("/api/v1/auth/verify-otp", {{"email", "ada@example.com"}, {"code", lower}});
   ASSERT_EQ(verified.status, 200u) << verified.body;
   const auto session = verified.data();
   EXPECT_EQ(session["expires_in"], 2);
@@ -71,8 +72,10 @@ TEST_F(AuthTest, SignUpSignInRenewAndSignOut) {
 
 TEST_F(AuthTest, WrongPasswordAndUnknownAccountLookAlike) {
   sign_up(client, "bo@example.com", "Bo", "right password");
-  auto wrong = client.post("/api/v1/auth/login", {{"email", "bo@example.com"}, {"password", "wrong password"}});
-  auto unknown = client.post("/api/v1/auth/login", {{"email", "nobody@example.com"}, {"password", "whatever1"}});
+  auto wrong = client.post("/api/v1/auth/login",
+                           {{"email", "bo@example.com"}, {"password", "wrong password"}});
+  auto unknown = client.post("/api/v1/auth/login",
+                             {{"email", "nobody@example.com"}, {"password", "whatever1"}});
   for (const auto& r : {wrong, unknown}) {
     EXPECT_EQ(r.status, 401u);
     EXPECT_EQ(r.code(), "UNAUTHORIZED");
@@ -98,28 +101,46 @@ TEST_F(AuthTest, SignUpRefusalsCarryThePhrasesTheScreensLookFor) {
     std::string phrase;
   };
   const Case cases[] = {
-      {"existing account", "/api/v1/auth/register",
+      {"existing account",
+       "/api/v1/auth/register",
        {{"name", "X"}, {"email", "taken@example.com"}, {"password", "password one"}},
-       "REGISTRATION_FAILED", "already exists"},
-      {"sign-up in progress", "/api/v1/auth/register",
+       "REGISTRATION_FAILED",
+       "already exists"},
+      {"sign-up in progress",
+       "/api/v1/auth/register",
        {{"name", "X"}, {"email", "pending@example.com"}, {"password", "password two"}},
-       "REGISTRATION_FAILED", "already sent"},
-      {"too long", "/api/v1/auth/register",
+       "REGISTRATION_FAILED",
+       "already sent"},
+      {"too long",
+       "/api/v1/auth/register",
        {{"name", "X"}, {"email", "long@example.com"}, {"password", long_password}},
-       "REGISTRATION_FAILED", "72 bytes"},
-      {"emoji count bytes", "/api/v1/auth/register",
+       "REGISTRATION_FAILED",
+       "72 bytes"},
+      {"emoji count bytes",
+       "/api/v1/auth/register",
        {{"name", "X"}, {"email", "emoji@example.com"}, {"password", emoji(19)}},
-       "REGISTRATION_FAILED", "72 bytes"},
-      {"wrong code", "/api/v1/auth/verify-otp",
-       {{"email", "pending@example.com"}, {"code", "ZZZZ0000"}}, "VERIFICATION_FAILED",
+       "REGISTRATION_FAILED",
+       "72 bytes"},
+      {"wrong code",
+       "/api/v1/auth/verify-otp",
+       {{"email", "pending@example.com"}, {"code", "ZZZZ0000"}},
+       "VERIFICATION_FAILED",
        "invalid verification code"},
-      {"no sign-up", "/api/v1/auth/verify-otp", {{"email", "ghost@example.com"}, {"code", "ABCD1234"}},
-       "VERIFICATION_FAILED", "not found"},
-      {"resend for a stranger", "/api/v1/auth/resend-otp", {{"email", "ghost@example.com"}},
-       "RESEND_VERIFICATION_FAILED", "not found"},
-      {"short password", "/api/v1/auth/register",
+      {"no sign-up",
+       "/api/v1/auth/verify-otp",
+       {{"email", "ghost@example.com"}, {"code", "ABCD1234"}},
+       "VERIFICATION_FAILED",
+       "not found"},
+      {"resend for a stranger",
+       "/api/v1/auth/resend-otp",
+       {{"email", "ghost@example.com"}},
+       "RESEND_VERIFICATION_FAILED",
+       "not found"},
+      {"short password",
+       "/api/v1/auth/register",
        {{"name", "X"}, {"email", "short@example.com"}, {"password", "short"}},
-       "INVALID_REQUEST_BODY", "at least 8"},
+       "INVALID_REQUEST_BODY",
+       "at least 8"},
   };
   for (const auto& c : cases) {
     auto r = client.post(c.path, c.body);
@@ -128,8 +149,9 @@ TEST_F(AuthTest, SignUpRefusalsCarryThePhrasesTheScreensLookFor) {
         << c.what << ": " << r.body;
   }
   // Eight emoji are 32 bytes: accepted.
-  EXPECT_EQ(client.post("/api/v1/auth/register",
-                        {{"name", "E"}, {"email", "emoji8@example.com"}, {"password", emoji(8)}})
+  EXPECT_EQ(client
+                .post("/api/v1/auth/register",
+                      {{"name", "E"}, {"email", "emoji8@example.com"}, {"password", emoji(8)}})
                 .status,
             201u);
 }
@@ -141,13 +163,15 @@ TEST_F(AuthTest, ResendReplacesTheCodeAndTooManyWrongTriesSpendIt) {
   ASSERT_EQ(client.post("/api/v1/auth/resend-otp", {{"email", "di@example.com"}}).status, 200u);
   const auto second = latest_code(client, "di@example.com");
   if (first != second) {
-    auto old = client.post("/api/v1/auth/verify-otp", {{"email", "di@example.com"}, {"code", first}});
+    auto old =
+        client.post("/api/v1/auth/verify-otp", {{"email", "di@example.com"}, {"code", first}});
     EXPECT_EQ(old.code(), "VERIFICATION_FAILED");
   }
   for (int i = 0; i < 5; ++i) {
     client.post("/api/v1/auth/verify-otp", {{"email", "di@example.com"}, {"code", "WRONG000"}});
   }
-  auto late = client.post("/api/v1/auth/verify-otp", {{"email", "di@example.com"}, {"code", second}});
+  auto late =
+      client.post("/api/v1/auth/verify-otp", {{"email", "di@example.com"}, {"code", second}});
   EXPECT_NE(late.json()["error"]["message"].get<std::string>().find("expired"), std::string::npos)
       << late.body;
 }
@@ -159,48 +183,71 @@ TEST_F(AuthTest, ForgotAndResetPassword) {
   EXPECT_EQ(stranger.status, 200u);
   EXPECT_EQ(latest_code(client, "nobody@example.com"), "");
 
-  ASSERT_EQ(client.post("/api/v1/auth/forgot-password", {{"email", "eve@example.com"}}).status, 200u);
+  ASSERT_EQ(client.post("/api/v1/auth/forgot-password", {{"email", "eve@example.com"}}).status,
+            200u);
   const auto code = latest_code(client, "eve@example.com");
-  auto wrong = client.post("/api/v1/auth/reset-password",
-                           {{"email", "eve@example.com"}, {"code", "AAAA0000"}, {"new_password", "second password"}});
+  auto wrong = client.post(
+      "/api/v1/auth/reset-password",
+      {{"email", "eve@example.com"}, {"code", "AAAA0000"}, {"new_password", "second password"}});
   EXPECT_EQ(wrong.code(), "RESET_PASSWORD_FAILED");
   EXPECT_NE(wrong.body.find("invalid reset code"), std::string::npos);
-  auto reset = client.post("/api/v1/auth/reset-password",
-                           {{"email", "eve@example.com"}, {"code", code}, {"new_password", "second password"}});
+  auto reset = client.post(
+      "/api/v1/auth/reset-password",
+      {{"email", "eve@example.com"}, {"code", code}, {"new_password", "second password"}});
   ASSERT_EQ(reset.status, 200u) << reset.body;
   // The old session and password are gone; the new password works; the code is spent.
   EXPECT_EQ(client.get("/api/v1/me", account.access_token).status, 401u);
-  EXPECT_EQ(client.post("/api/v1/auth/login", {{"email", "eve@example.com"}, {"password", "first password"}}).status, 401u);
-  EXPECT_EQ(client.post("/api/v1/auth/login", {{"email", "eve@example.com"}, {"password", "second password"}}).status, 200u);
-  auto again = client.post("/api/v1/auth/reset-password",
-                           {{"email", "eve@example.com"}, {"code", code}, {"new_password", "third password"}});
+  EXPECT_EQ(client
+                .post("/api/v1/auth/login",
+                      {{"email", "eve@example.com"}, {"password", "first password"}})
+                .status,
+            401u);
+  EXPECT_EQ(client
+                .post("/api/v1/auth/login",
+                      {{"email", "eve@example.com"}, {"password", "second password"}})
+                .status,
+            200u);
+  auto again = client.post(
+      "/api/v1/auth/reset-password",
+      {{"email", "eve@example.com"}, {"code", code}, {"new_password", "third password"}});
   EXPECT_NE(again.body.find("not found"), std::string::npos) << again.body;
 }
 
 TEST_F(AuthTest, ProfileSettingsAndAccountDeletion) {
   auto a = sign_up(client, "fay@example.com", "Fay", "fay password");
-  auto profile = client.patch("/api/v1/me", {{"first_name", " Fay "}, {"last_name", "Ng"}}, a.access_token);
+  auto profile =
+      client.patch("/api/v1/me", {{"first_name", " Fay "}, {"last_name", "Ng"}}, a.access_token);
   ASSERT_EQ(profile.status, 200u);
   EXPECT_EQ(profile.data()["profile"]["first_name"], "Fay");
   EXPECT_EQ(profile.data()["last_name"], "Ng");
 
-  auto first = client.patch("/api/v1/me/settings", {{"notifications", {{"reply", false}}}, {"theme", "dark"}}, a.access_token);
+  auto first =
+      client.patch("/api/v1/me/settings",
+                   {{"notifications", {{"reply", false}}}, {"theme", "dark"}}, a.access_token);
   ASSERT_EQ(first.status, 200u);
-  auto second = client.patch("/api/v1/me/settings", {{"notifications", {{"stuck", true}}}}, a.access_token);
-  EXPECT_EQ(second.data()["theme"], "dark");  // other keys kept
+  auto second =
+      client.patch("/api/v1/me/settings", {{"notifications", {{"stuck", true}}}}, a.access_token);
+  EXPECT_EQ(second.data()["theme"], "dark");                           // other keys kept
   EXPECT_EQ(second.data()["notifications"], Json({{"stuck", true}}));  // the map is replaced whole
   EXPECT_EQ(client.get("/api/v1/me/settings", a.access_token).data(), second.data());
-  EXPECT_EQ(client.patch("/api/v1/me/settings", {{"notifications", {{"x", "yes"}}}}, a.access_token).code(),
+  EXPECT_EQ(client.patch("/api/v1/me/settings", {{"notifications", {{"x", "yes"}}}}, a.access_token)
+                .code(),
             "INVALID_REQUEST_BODY");
 
-  EXPECT_EQ(client.post("/api/v1/me/delete", {{"password", "not it at all"}}, a.access_token).code(), "FORBIDDEN");
-  ASSERT_EQ(client.post("/api/v1/me/delete", {{"password", "fay password"}}, a.access_token).status, 200u);
+  EXPECT_EQ(
+      client.post("/api/v1/me/delete", {{"password", "not it at all"}}, a.access_token).code(),
+      "FORBIDDEN");
+  ASSERT_EQ(client.post("/api/v1/me/delete", {{"password", "fay password"}}, a.access_token).status,
+            200u);
   EXPECT_EQ(client.get("/api/v1/me", a.access_token).status, 401u);
   EXPECT_EQ(client.post("/api/v1/auth/refresh", {{"refresh_token", a.refresh_token}}).status, 401u);
   // Signing in within the restore window brings the account back.
-  auto back = client.post("/api/v1/auth/login", {{"email", "fay@example.com"}, {"password", "fay password"}});
+  auto back = client.post("/api/v1/auth/login",
+                          {{"email", "fay@example.com"}, {"password", "fay password"}});
   ASSERT_EQ(back.status, 200u);
-  EXPECT_EQ(client.get("/api/v1/me", back.data()["access_token"].get<std::string>()).data()["last_name"], "Ng");
+  EXPECT_EQ(
+      client.get("/api/v1/me", back.data()["access_token"].get<std::string>()).data()["last_name"],
+      "Ng");
 }
 
 }  // namespace

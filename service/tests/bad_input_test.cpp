@@ -45,15 +45,23 @@ TEST_F(BadInputTest, BodiesTheEndpointsCannotRead) {
     std::string code;
   };
   const Case cases[] = {
-      {"malformed JSON", "POST", "/api/v1/auth/login", R"({"email": "pat@example.com",)", 400, "INVALID_REQUEST_BODY"},
-      {"array instead of object", "POST", "/api/v1/auth/login", R"(["pat@example.com"])", 400, "INVALID_REQUEST_BODY"},
+      {"malformed JSON", "POST", "/api/v1/auth/login", R"({"email": "pat@example.com",)", 400,
+       "INVALID_REQUEST_BODY"},
+      {"array instead of object", "POST", "/api/v1/auth/login", R"(["pat@example.com"])", 400,
+       "INVALID_REQUEST_BODY"},
       {"empty body", "POST", "/api/v1/auth/register", "", 400, "INVALID_REQUEST_BODY"},
-      {"missing field", "POST", "/api/v1/auth/login", R"({"email": "pat@example.com"})", 400, "INVALID_REQUEST_BODY"},
-      {"number for text", "POST", "/api/v1/auth/login", R"({"email": 42, "password": "x"})", 400, "INVALID_REQUEST_BODY"},
-      {"null for text", "POST", "/api/v1/auth/refresh", R"({"refresh_token": null})", 400, "INVALID_REQUEST_BODY"},
-      {"text for number", "POST", "/api/v1/organizations/x/billing/seats", R"({"seats": "4"})", 400, "INVALID_REQUEST_BODY"},
-      {"object for text", "POST", "/api/v1/organizations", R"({"name": {"a": 1}, "type": "TEAM"})", 400, "INVALID_REQUEST_BODY"},
-      {"invalid UTF-8", "POST", "/api/v1/organizations", "{\"name\": \"\xC3\x28\", \"type\": \"TEAM\"}", 400, "INVALID_REQUEST_BODY"},
+      {"missing field", "POST", "/api/v1/auth/login", R"({"email": "pat@example.com"})", 400,
+       "INVALID_REQUEST_BODY"},
+      {"number for text", "POST", "/api/v1/auth/login", R"({"email": 42, "password": "x"})", 400,
+       "INVALID_REQUEST_BODY"},
+      {"null for text", "POST", "/api/v1/auth/refresh", R"({"refresh_token": null})", 400,
+       "INVALID_REQUEST_BODY"},
+      {"text for number", "POST", "/api/v1/organizations/x/billing/seats", R"({"seats": "4"})", 400,
+       "INVALID_REQUEST_BODY"},
+      {"object for text", "POST", "/api/v1/organizations", R"({"name": {"a": 1}, "type": "TEAM"})",
+       400, "INVALID_REQUEST_BODY"},
+      {"invalid UTF-8", "POST", "/api/v1/organizations",
+       "{\"name\": \"\xC3\x28\", \"type\": \"TEAM\"}", 400, "INVALID_REQUEST_BODY"},
       {"unknown path", "GET", "/api/v1/nothing-here", "", 404, "NOT_FOUND"},
       {"unknown nested path", "POST", "/api/v1/organizations/x/y/z", "{}", 404, "NOT_FOUND"},
       {"wrong method", "DELETE", "/api/v1/auth/login", "", 405, "METHOD_NOT_ALLOWED"},
@@ -81,24 +89,28 @@ TEST_F(BadInputTest, TenMebibyteBodyIsRefusedAndTheConnectionLivesOn) {
 
 TEST_F(BadInputTest, HostileTextIsStoredAndReturnedByteForByte) {
   const std::string names[] = {
-      "Robert'); DROP TABLE users;--",
-      "\" OR 1=1 --",
-      "Zoë 北京 🚀 \u202Eevil",
-      "<script>alert(1)</script>",
+      "Robert'); DROP TABLE users;--", "\" OR 1=1 --",
+      "Zoë 北京 🚀 \u202Eevil",         "<script>alert(1)</script>",
       "tab\tnew\nline \\ backslash",
   };
   for (const auto& name : names) {
-    auto saved = client.patch("/api/v1/me", {{"first_name", name}, {"last_name", "%s%n"}}, person.access_token);
+    auto saved = client.patch("/api/v1/me", {{"first_name", name}, {"last_name", "%s%n"}},
+                              person.access_token);
     ASSERT_EQ(saved.status, 200u) << name;
     auto me = client.get("/api/v1/me", person.access_token).data();
     EXPECT_EQ(me["first_name"].get<std::string>(), trim_copy(name)) << name;
     EXPECT_EQ(me["last_name"], "%s%n");
   }
-  auto org = client.post("/api/v1/organizations", {{"name", "x' OR '1'='1"}, {"type", "TEAM"}}, person.access_token);
+  auto org = client.post("/api/v1/organizations", {{"name", "x' OR '1'='1"}, {"type", "TEAM"}},
+                         person.access_token);
   ASSERT_EQ(org.status, 201u);
-  EXPECT_EQ(client.get("/api/v1/organizations", person.access_token).data()[0]["name"], "x' OR '1'='1");
+  EXPECT_EQ(client.get("/api/v1/organizations", person.access_token).data()[0]["name"],
+            "x' OR '1'='1");
   // The users table is still there: a fresh sign-in works.
-  EXPECT_EQ(client.post("/api/v1/auth/login", {{"email", person.email}, {"password", person.password}}).status, 200u);
+  EXPECT_EQ(
+      client.post("/api/v1/auth/login", {{"email", person.email}, {"password", person.password}})
+          .status,
+      200u);
 }
 
 TEST_F(BadInputTest, InterfaceFilesAndTheirWalls) {

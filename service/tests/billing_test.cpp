@@ -24,10 +24,12 @@ TEST_F(BillingTest, CheckoutThroughTheLocalPageOpensTheWorkspace) {
   EXPECT_EQ(before["can_manage"], true);
 
   auto started = client.post(org_path(org, "/billing/checkout"),
-                             {{"plan_id", "team-monthly"}, {"seats", 2}, {"country", "GB"}}, owner.access_token);
+                             {{"plan_id", "team-monthly"}, {"seats", 2}, {"country", "GB"}},
+                             owner.access_token);
   ASSERT_EQ(started.status, 201u) << started.body;
   EXPECT_EQ(summary()["subscription"]["status"], "PENDING");
-  EXPECT_EQ(client.get("/api/v1/organizations", owner.access_token).data()[0]["pending_payment"], true);
+  EXPECT_EQ(client.get("/api/v1/organizations", owner.access_token).data()[0]["pending_payment"],
+            true);
 
   const auto page_path = path_of(started.data()["checkout_url"].get<std::string>());
   auto page = client.get(page_path);
@@ -48,21 +50,25 @@ TEST_F(BillingTest, CheckoutThroughTheLocalPageOpensTheWorkspace) {
   EXPECT_EQ(after["seats_used"], 1);
   EXPECT_EQ(after["seats_free"], 1);
   EXPECT_FALSE(after["subscription"]["current_period_end"].is_null());
-  EXPECT_EQ(client.get("/api/v1/organizations", owner.access_token).data()[0]["pending_payment"], false);
-  auto payments = client.get(org_path(org, "/billing/payments?limit=24"), owner.access_token).data()["payments"];
+  EXPECT_EQ(client.get("/api/v1/organizations", owner.access_token).data()[0]["pending_payment"],
+            false);
+  auto payments = client.get(org_path(org, "/billing/payments?limit=24"), owner.access_token)
+                      .data()["payments"];
   ASSERT_EQ(payments.size(), 1u);
   EXPECT_EQ(payments[0]["amount"], 9800);
   EXPECT_EQ(payments[0]["status"], "succeeded");
   EXPECT_EQ(client.get(path_of(payments[0]["invoice_url"].get<std::string>())).status, 200u);
 
-  EXPECT_EQ(client.post(org_path(org, "/billing/checkout"), {{"plan_id", "team-monthly"}, {"seats", 2}},
-                        owner.access_token).code(),
+  EXPECT_EQ(client
+                .post(org_path(org, "/billing/checkout"),
+                      {{"plan_id", "team-monthly"}, {"seats", 2}}, owner.access_token)
+                .code(),
             "ALREADY_SUBSCRIBED");
 }
 
 TEST_F(BillingTest, CancelledCheckoutLeavesItUnpaid) {
-  auto started = client.post(org_path(org, "/billing/checkout"), {{"plan_id", "team-monthly"}, {"seats", 2}},
-                             owner.access_token);
+  auto started = client.post(org_path(org, "/billing/checkout"),
+                             {{"plan_id", "team-monthly"}, {"seats", 2}}, owner.access_token);
   const auto page_path = path_of(started.data()["checkout_url"].get<std::string>());
   auto cancelled = client.send("POST", page_path + "/cancel", "", "", "text/plain");
   EXPECT_NE(cancelled.body.find("korvi://billing?status=cancelled"), std::string::npos);
@@ -87,11 +93,13 @@ TEST_F(BillingTest, CheckoutRefusals) {
       {personal, {{"plan_id", "team-monthly"}, {"seats", 1}}, "PLAN_NOT_FOR_ORGANIZATION"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(client.post(org_path(c.org, "/billing/checkout"), c.body, owner.access_token).code(), c.code)
+    EXPECT_EQ(client.post(org_path(c.org, "/billing/checkout"), c.body, owner.access_token).code(),
+              c.code)
         << c.body;
   }
   for (const char* path : {"/billing/seats", "/billing/cancel", "/billing/resume"}) {
-    EXPECT_EQ(client.post(org_path(org, path), {{"seats", 3}}, owner.access_token).code(), "NO_SUBSCRIPTION")
+    EXPECT_EQ(client.post(org_path(org, path), {{"seats", 3}}, owner.access_token).code(),
+              "NO_SUBSCRIPTION")
         << path;
   }
 }
@@ -99,39 +107,57 @@ TEST_F(BillingTest, CheckoutRefusals) {
 TEST_F(BillingTest, SeatAndPlanChangesCancelAndResume) {
   pay_for_plan(client, owner, org, "team-monthly", 2);
 
-  auto more = client.post(org_path(org, "/billing/seats/preview"), {{"seats", 4}}, owner.access_token).data();
+  auto more =
+      client.post(org_path(org, "/billing/seats/preview"), {{"seats", 4}}, owner.access_token)
+          .data();
   EXPECT_EQ(more["effective"], "now");
   EXPECT_EQ(more["next_bill_amount"], 4 * 4900);
   EXPECT_GT(more["charge_now"].get<int>(), 0);
   EXPECT_LE(more["charge_now"].get<int>(), 2 * 4900);
 
-  auto order = client.post(org_path(org, "/billing/seats"), {{"seats", 4}}, owner.access_token).data();
+  auto order =
+      client.post(org_path(org, "/billing/seats"), {{"seats", 4}}, owner.access_token).data();
   EXPECT_EQ(order["order"]["status"], "PENDING");
   EXPECT_EQ(summary()["pending_order"]["to_seats"], 4);
-  EXPECT_EQ(client.post(org_path(org, "/billing/seats"), {{"seats", 5}}, owner.access_token).code(), "CHANGE_PENDING");
-  client.send("POST", path_of(order["payment_link"].get<std::string>()) + "/pay", "", "", "text/plain");
+  EXPECT_EQ(client.post(org_path(org, "/billing/seats"), {{"seats", 5}}, owner.access_token).code(),
+            "CHANGE_PENDING");
+  client.send("POST", path_of(order["payment_link"].get<std::string>()) + "/pay", "", "",
+              "text/plain");
   auto after = summary();
   EXPECT_EQ(after["pending_order"], nullptr);
   EXPECT_EQ(after["subscription"]["seats"], 4);
 
-  auto fewer = client.post(org_path(org, "/billing/seats"), {{"seats", 3}}, owner.access_token).data();
+  auto fewer =
+      client.post(org_path(org, "/billing/seats"), {{"seats", 3}}, owner.access_token).data();
   EXPECT_EQ(fewer["order"]["status"], "SCHEDULED");
   EXPECT_EQ(summary()["subscription"]["scheduled_seats"], 3);
-  EXPECT_EQ(client.post(org_path(org, "/billing/seats"), {{"seats", 4}}, owner.access_token).code(), "INVALID_SEATS");
+  EXPECT_EQ(client.post(org_path(org, "/billing/seats"), {{"seats", 4}}, owner.access_token).code(),
+            "INVALID_SEATS");
 
-  EXPECT_EQ(client.post(org_path(org, "/billing/plan/preview"), {{"plan_id", "team-monthly"}}, owner.access_token).code(),
+  EXPECT_EQ(client
+                .post(org_path(org, "/billing/plan/preview"), {{"plan_id", "team-monthly"}},
+                      owner.access_token)
+                .code(),
             "SAME_PLAN");
-  auto upgrade = client.post(org_path(org, "/billing/plan"), {{"plan_id", "business-monthly"}}, owner.access_token).data();
+  auto upgrade = client
+                     .post(org_path(org, "/billing/plan"), {{"plan_id", "business-monthly"}},
+                           owner.access_token)
+                     .data();
   EXPECT_EQ(upgrade["effective"], "now");
-  client.send("POST", path_of(upgrade["payment_link"].get<std::string>()) + "/pay", "", "", "text/plain");
+  client.send("POST", path_of(upgrade["payment_link"].get<std::string>()) + "/pay", "", "",
+              "text/plain");
   EXPECT_EQ(summary()["subscription"]["plan_id"], "business-monthly");
-  auto downgrade = client.post(org_path(org, "/billing/plan"), {{"plan_id", "team-monthly"}}, owner.access_token).data();
+  auto downgrade =
+      client.post(org_path(org, "/billing/plan"), {{"plan_id", "team-monthly"}}, owner.access_token)
+          .data();
   EXPECT_EQ(downgrade["effective"], "next_billing_date");
   EXPECT_EQ(summary()["subscription"]["scheduled_plan_name"], "Team");
 
-  ASSERT_EQ(client.post(org_path(org, "/billing/cancel"), nullptr, owner.access_token).status, 200u);
+  ASSERT_EQ(client.post(org_path(org, "/billing/cancel"), nullptr, owner.access_token).status,
+            200u);
   EXPECT_EQ(summary()["subscription"]["cancel_at_period_end"], true);
-  ASSERT_EQ(client.post(org_path(org, "/billing/resume"), nullptr, owner.access_token).status, 200u);
+  ASSERT_EQ(client.post(org_path(org, "/billing/resume"), nullptr, owner.access_token).status,
+            200u);
   EXPECT_EQ(summary()["subscription"]["cancel_at_period_end"], false);
 
   auto portal = client.post(org_path(org, "/billing/portal"), nullptr, owner.access_token).data();
@@ -143,11 +169,15 @@ TEST_F(BillingTest, SeatAndPlanChangesCancelAndResume) {
 
 TEST_F(BillingTest, TopUpsAndMemberVisibility) {
   pay_for_plan(client, owner, org, "team-monthly", 3);
-  EXPECT_EQ(client.post(org_path(org, "/billing/top-ups"), {{"pack_id", "nope"}}, owner.access_token).code(),
-            "UNKNOWN_TOP_UP_PACK");
-  auto bought = client.post(org_path(org, "/billing/top-ups"), {{"pack_id", "top-up-25"}}, owner.access_token);
+  EXPECT_EQ(
+      client.post(org_path(org, "/billing/top-ups"), {{"pack_id", "nope"}}, owner.access_token)
+          .code(),
+      "UNKNOWN_TOP_UP_PACK");
+  auto bought = client.post(org_path(org, "/billing/top-ups"), {{"pack_id", "top-up-25"}},
+                            owner.access_token);
   ASSERT_EQ(bought.status, 201u);
-  client.send("POST", path_of(bought.data()["checkout_url"].get<std::string>()) + "/pay", "", "", "text/plain");
+  client.send("POST", path_of(bought.data()["checkout_url"].get<std::string>()) + "/pay", "", "",
+              "text/plain");
   auto list = client.get(org_path(org, "/billing/top-ups"), owner.access_token).data();
   ASSERT_EQ(list["top_ups"].size(), 1u);
   EXPECT_EQ(list["top_ups"][0]["credit_percent"], 25);
@@ -155,20 +185,24 @@ TEST_F(BillingTest, TopUpsAndMemberVisibility) {
 
   // A plain member sees the summary without managing it, and no payments.
   auto bob = sign_up(client, "bob@example.com", "Bob");
-  auto invited = client.post(org_path(org, "/members"), {{"email", bob.email}}, owner.access_token).data();
-  client.post("/api/v1/organizations/invites/" + invited["id"].get<std::string>() + "/accept", nullptr, bob.access_token);
+  auto invited =
+      client.post(org_path(org, "/members"), {{"email", bob.email}}, owner.access_token).data();
+  client.post("/api/v1/organizations/invites/" + invited["id"].get<std::string>() + "/accept",
+              nullptr, bob.access_token);
   auto theirs = client.get(org_path(org, "/billing"), bob.access_token).data();
   EXPECT_EQ(theirs["can_manage"], false);
   EXPECT_EQ(theirs["seats_used"], 2);
   EXPECT_EQ(client.get(org_path(org, "/billing/payments"), bob.access_token).code(), "FORBIDDEN");
-  EXPECT_EQ(client.post(org_path(org, "/billing/cancel"), nullptr, bob.access_token).code(), "FORBIDDEN");
+  EXPECT_EQ(client.post(org_path(org, "/billing/cancel"), nullptr, bob.access_token).code(),
+            "FORBIDDEN");
 }
 
 TEST_F(BillingTest, PlanCatalogueFilters) {
   auto all = client.get("/api/v1/plans").data();
   EXPECT_EQ(all["country"], "US");
   EXPECT_EQ(all["plans"].size(), 6u);
-  auto yearly_team = client.get("/api/v1/plans?country=IN&billing_cycle=YEARLY&user_type=TEAM").data();
+  auto yearly_team =
+      client.get("/api/v1/plans?country=IN&billing_cycle=YEARLY&user_type=TEAM").data();
   EXPECT_EQ(yearly_team["country"], "IN");
   ASSERT_EQ(yearly_team["plans"].size(), 2u);
   for (const auto& p : yearly_team["plans"]) {

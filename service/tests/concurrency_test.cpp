@@ -17,7 +17,8 @@ TEST(ConcurrencyTest, TwoHundredClientsSignInAndReadMe) {
   {
     Client setup(service.port());
     for (int i = 0; i < kClients; ++i) {
-      sign_up(setup, "p" + std::to_string(i) + "@example.com", "Person " + std::to_string(i), "password " + std::to_string(i));
+      sign_up(setup, "p" + std::to_string(i) + "@example.com", "Person " + std::to_string(i),
+              "password " + std::to_string(i));
     }
   }
   std::latch start(kClients);
@@ -31,7 +32,9 @@ TEST(ConcurrencyTest, TwoHundredClientsSignInAndReadMe) {
         try {
           Client client(service.port());
           start.arrive_and_wait();
-          auto login = client.post("/api/v1/auth/login", {{"email", email}, {"password", "password " + std::to_string(i)}});
+          auto login =
+              client.post("/api/v1/auth/login",
+                          {{"email", email}, {"password", "password " + std::to_string(i)}});
           if (login.status != 200) {
             problems[i] = "login: " + login.body;
             return;

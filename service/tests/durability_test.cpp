@@ -29,9 +29,10 @@ TEST(DurabilityTest, AcknowledgedWritesSurviveSigkill) {
         Client client(service.port());
         for (int i = 0; !crashed; ++i) {
           try {
-            auto made = client.post("/api/v1/organizations",
-                                    {{"name", "w" + std::to_string(w) + "-" + std::to_string(i)}, {"type", "TEAM"}},
-                                    person.access_token);
+            auto made = client.post(
+                "/api/v1/organizations",
+                {{"name", "w" + std::to_string(w) + "-" + std::to_string(i)}, {"type", "TEAM"}},
+                person.access_token);
             if (made.status != 201) continue;
             std::lock_guard guard(lock);
             acknowledged.insert(made.data()["id"].get<std::string>());

@@ -26,8 +26,10 @@ class WorkspacesTest : public ::testing::Test {
                                owner.access_token);
     EXPECT_EQ(invited.status, 201u) << invited.body;
     const auto id = invited.data().value("id", "");
-    EXPECT_EQ(client.post("/api/v1/organizations/invites/" + id + "/accept", nullptr, who.access_token).status,
-              200u);
+    EXPECT_EQ(
+        client.post("/api/v1/organizations/invites/" + id + "/accept", nullptr, who.access_token)
+            .status,
+        200u);
     return id;
   }
 };
@@ -42,13 +44,16 @@ TEST_F(WorkspacesTest, CreateInviteAcceptChangeRoleAndRemove) {
   EXPECT_EQ(list[0]["pending_payment"], true);
 
   // No seats before the plan is paid.
-  EXPECT_EQ(client.post(org_path(org, "/members"), {{"email", bob.email}}, owner.access_token).code(),
-            "NO_FREE_SEAT");
+  EXPECT_EQ(
+      client.post(org_path(org, "/members"), {{"email", bob.email}}, owner.access_token).code(),
+      "NO_FREE_SEAT");
   pay_for_plan(client, owner, org, "team-monthly", 3);
-  EXPECT_EQ(client.get("/api/v1/organizations", owner.access_token).data()[0]["pending_payment"], false);
+  EXPECT_EQ(client.get("/api/v1/organizations", owner.access_token).data()[0]["pending_payment"],
+            false);
 
-  auto invited = client.post(org_path(org, "/members"), {{"email", " BOB@example.com "}, {"role", "MEMBER"}},
-                             owner.access_token);
+  auto invited =
+      client.post(org_path(org, "/members"), {{"email", " BOB@example.com "}, {"role", "MEMBER"}},
+                  owner.access_token);
   ASSERT_EQ(invited.status, 201u) << invited.body;
   const auto member_id = invited.data()["id"].get<std::string>();
   EXPECT_EQ(invited.data()["status"], "PENDING_INVITE");
@@ -64,16 +69,18 @@ TEST_F(WorkspacesTest, CreateInviteAcceptChangeRoleAndRemove) {
   EXPECT_EQ(invites[0]["member_id"], member_id);
   EXPECT_EQ(invites[0]["organization_name"], "Acme Robotics");
   EXPECT_EQ(invites[0]["organization_type"], "TEAM");
-  auto accepted = client.post("/api/v1/organizations/invites/" + member_id + "/accept", nullptr, bob.access_token);
+  auto accepted = client.post("/api/v1/organizations/invites/" + member_id + "/accept", nullptr,
+                              bob.access_token);
   ASSERT_EQ(accepted.status, 200u);
   EXPECT_EQ(accepted.data()["organization_id"], org);
   EXPECT_EQ(client.get("/api/v1/organizations", bob.access_token).data()[0]["role"], "MEMBER");
 
-  auto role = client.patch(org_path(org, "/members/" + member_id + "/role"), {{"role", "ADMIN"}}, owner.access_token);
+  auto role = client.patch(org_path(org, "/members/" + member_id + "/role"), {{"role", "ADMIN"}},
+                           owner.access_token);
   ASSERT_EQ(role.status, 200u);
   EXPECT_EQ(role.data()["role"], "ADMIN");
-  auto suspended = client.patch(org_path(org, "/members/" + member_id + "/status"), {{"status", "SUSPENDED"}},
-                                owner.access_token);
+  auto suspended = client.patch(org_path(org, "/members/" + member_id + "/status"),
+                                {{"status", "SUSPENDED"}}, owner.access_token);
   EXPECT_EQ(suspended.data()["status"], "SUSPENDED");
   // A suspended member can't open the workspace.
   EXPECT_EQ(client.get(org_path(org), bob.access_token).code(), "NOT_FOUND");
@@ -89,22 +96,32 @@ TEST_F(WorkspacesTest, CreateInviteAcceptChangeRoleAndRemove) {
 
 TEST_F(WorkspacesTest, DeclineAndCancelledInvites) {
   auto org = paid_team(3);
-  auto first = client.post(org_path(org, "/members"), {{"email", bob.email}}, owner.access_token).data()["id"];
-  EXPECT_EQ(client.post("/api/v1/organizations/invites/" + first.get<std::string>() + "/decline", nullptr,
-                        bob.access_token).status,
+  auto first = client.post(org_path(org, "/members"), {{"email", bob.email}}, owner.access_token)
+                   .data()["id"];
+  EXPECT_EQ(client
+                .post("/api/v1/organizations/invites/" + first.get<std::string>() + "/decline",
+                      nullptr, bob.access_token)
+                .status,
             200u);
   EXPECT_TRUE(client.get("/api/v1/organizations/invites", bob.access_token).data().empty());
 
-  auto second = client.post(org_path(org, "/members"), {{"email", bob.email}}, owner.access_token).data()["id"];
+  auto second = client.post(org_path(org, "/members"), {{"email", bob.email}}, owner.access_token)
+                    .data()["id"];
   const auto id = second.get<std::string>();
-  ASSERT_EQ(client.del(org_path(org, "/members/" + id), owner.access_token).status, 200u);  // cancelled
+  ASSERT_EQ(client.del(org_path(org, "/members/" + id), owner.access_token).status,
+            200u);  // cancelled
   // A withdrawn invite answers NOT_FOUND, which the client treats as gone.
-  EXPECT_EQ(client.post("/api/v1/organizations/invites/" + id + "/accept", nullptr, bob.access_token).code(),
-            "NOT_FOUND");
+  EXPECT_EQ(
+      client.post("/api/v1/organizations/invites/" + id + "/accept", nullptr, bob.access_token)
+          .code(),
+      "NOT_FOUND");
   // Nobody accepts someone else's invite.
-  auto third = client.post(org_path(org, "/members"), {{"email", bob.email}}, owner.access_token).data()["id"];
-  EXPECT_EQ(client.post("/api/v1/organizations/invites/" + third.get<std::string>() + "/accept", nullptr,
-                        cat.access_token).code(),
+  auto third = client.post(org_path(org, "/members"), {{"email", bob.email}}, owner.access_token)
+                   .data()["id"];
+  EXPECT_EQ(client
+                .post("/api/v1/organizations/invites/" + third.get<std::string>() + "/accept",
+                      nullptr, cat.access_token)
+                .code(),
             "NOT_FOUND");
 }
 
@@ -114,7 +131,8 @@ TEST_F(WorkspacesTest, WhoMayManageWhom) {
   const auto cat_id = join(org, cat, "MEMBER");
   auto dan = sign_up(client, "dan@example.com", "Dan");
   const auto dan_id = join(org, dan, "ADMIN");
-  const auto owner_id = client.get(org_path(org), owner.access_token).data()["members"][0]["id"].get<std::string>();
+  const auto owner_id =
+      client.get(org_path(org), owner.access_token).data()["members"][0]["id"].get<std::string>();
 
   struct Case {
     const char* what;
@@ -124,24 +142,75 @@ TEST_F(WorkspacesTest, WhoMayManageWhom) {
     std::string code;  // "" for success
   };
   const Case cases[] = {
-      {"admin suspends a member", &bob, "PATCH", "/members/" + cat_id + "/status", {{"status", "SUSPENDED"}}, ""},
-      {"admin reactivates a member", &bob, "PATCH", "/members/" + cat_id + "/status", {{"status", "ACTIVE"}}, ""},
-      {"admin can't touch another admin", &bob, "PATCH", "/members/" + dan_id + "/status", {{"status", "SUSPENDED"}}, "FORBIDDEN"},
+      {"admin suspends a member",
+       &bob,
+       "PATCH",
+       "/members/" + cat_id + "/status",
+       {{"status", "SUSPENDED"}},
+       ""},
+      {"admin reactivates a member",
+       &bob,
+       "PATCH",
+       "/members/" + cat_id + "/status",
+       {{"status", "ACTIVE"}},
+       ""},
+      {"admin can't touch another admin",
+       &bob,
+       "PATCH",
+       "/members/" + dan_id + "/status",
+       {{"status", "SUSPENDED"}},
+       "FORBIDDEN"},
       {"admin can't touch the owner", &bob, "DELETE", "/members/" + owner_id, nullptr, "FORBIDDEN"},
-      {"admin can't change roles", &bob, "PATCH", "/members/" + cat_id + "/role", {{"role", "ADMIN"}}, "FORBIDDEN"},
-      {"admin can't invite admins", &bob, "POST", "/members", {{"email", "owner@example.com"}, {"role", "ADMIN"}}, "FORBIDDEN"},
-      {"member manages nobody", &cat, "PATCH", "/members/" + dan_id + "/status", {{"status", "SUSPENDED"}}, "FORBIDDEN"},
+      {"admin can't change roles",
+       &bob,
+       "PATCH",
+       "/members/" + cat_id + "/role",
+       {{"role", "ADMIN"}},
+       "FORBIDDEN"},
+      {"admin can't invite admins",
+       &bob,
+       "POST",
+       "/members",
+       {{"email", "owner@example.com"}, {"role", "ADMIN"}},
+       "FORBIDDEN"},
+      {"member manages nobody",
+       &cat,
+       "PATCH",
+       "/members/" + dan_id + "/status",
+       {{"status", "SUSPENDED"}},
+       "FORBIDDEN"},
       {"member can't invite", &cat, "POST", "/members", {{"email", "x@example.com"}}, "FORBIDDEN"},
       {"nobody manages themselves", &bob, "DELETE", "/members/" + bob_id, nullptr, "FORBIDDEN"},
-      {"owner can't be made a member", &owner, "PATCH", "/members/" + owner_id + "/role", {{"role", "MEMBER"}}, "FORBIDDEN"},
-      {"unknown account", &owner, "POST", "/members", {{"email", "stranger@example.com"}}, "NOT_FOUND"},
+      {"owner can't be made a member",
+       &owner,
+       "PATCH",
+       "/members/" + owner_id + "/role",
+       {{"role", "MEMBER"}},
+       "FORBIDDEN"},
+      {"unknown account",
+       &owner,
+       "POST",
+       "/members",
+       {{"email", "stranger@example.com"}},
+       "NOT_FOUND"},
       {"already a member", &owner, "POST", "/members", {{"email", "cat@example.com"}}, "CONFLICT"},
       {"no such member", &owner, "DELETE", "/members/nope", nullptr, "NOT_FOUND"},
-      {"owner demotes an admin", &owner, "PATCH", "/members/" + dan_id + "/role", {{"role", "MEMBER"}}, ""},
-      {"bad role", &owner, "PATCH", "/members/" + dan_id + "/role", {{"role", "OWNER"}}, "INVALID_REQUEST_BODY"},
+      {"owner demotes an admin",
+       &owner,
+       "PATCH",
+       "/members/" + dan_id + "/role",
+       {{"role", "MEMBER"}},
+       ""},
+      {"bad role",
+       &owner,
+       "PATCH",
+       "/members/" + dan_id + "/role",
+       {{"role", "OWNER"}},
+       "INVALID_REQUEST_BODY"},
   };
   for (const auto& c : cases) {
-    auto r = client.send(c.method, org_path(org, c.path), c.body.is_null() ? "" : c.body.dump(), c.actor->access_token);
+    auto r = client.send(c.method, org_path(org, c.path), c.body.is_null() ? "" : c.body.dump(),
+                         c.actor->access_token);
     if (c.code.empty()) {
       EXPECT_EQ(r.status, 200u) << c.what << ": " << r.body;
     } else {
@@ -166,9 +235,11 @@ TEST_F(WorkspacesTest, AnotherPersonsWorkspaceStaysClosed) {
       {"POST", "/billing/portal"},
   };
   for (const auto& [method, path] : paths) {
-    auto r = client.send(method, org_path(org, path), method == "GET" ? "" : R"({"email":"x@example.com","role":"ADMIN"})",
+    auto r = client.send(method, org_path(org, path),
+                         method == "GET" ? "" : R"({"email":"x@example.com","role":"ADMIN"})",
                          bob.access_token);
-    EXPECT_TRUE(r.code() == "NOT_FOUND" || r.code() == "FORBIDDEN") << method << " " << path << ": " << r.body;
+    EXPECT_TRUE(r.code() == "NOT_FOUND" || r.code() == "FORBIDDEN")
+        << method << " " << path << ": " << r.body;
   }
   EXPECT_EQ(client.get(org_path(org), owner.access_token).data()["members"].size(), 2u);
   EXPECT_EQ(client.get(org_path(theirs), owner.access_token).code(), "NOT_FOUND");
@@ -189,11 +260,13 @@ TEST_F(WorkspacesTest, CreationRules) {
       {{{"name", "Okay"}}, "INVALID_REQUEST_BODY"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(client.post("/api/v1/organizations", c.body, owner.access_token).code(), c.code) << c.body;
+    EXPECT_EQ(client.post("/api/v1/organizations", c.body, owner.access_token).code(), c.code)
+        << c.body;
   }
   auto personal = create_workspace(client, owner, "My workspace", "INDIVIDUAL");
   pay_for_plan(client, owner, personal, "solo-monthly", 1);
-  EXPECT_EQ(client.post(org_path(personal, "/members"), {{"email", bob.email}}, owner.access_token).code(),
+  EXPECT_EQ(client.post(org_path(personal, "/members"), {{"email", bob.email}}, owner.access_token)
+                .code(),
             "INVALID_REQUEST");
 }
 

@@ -22,7 +22,9 @@ std::string_view bearer(std::string_view header) {
 
 }  // namespace
 
-bool is_api_path(std::string_view path) { return path == "/api" || path.rfind("/api/", 0) == 0; }
+bool is_api_path(std::string_view path) {
+  return path == "/api" || path.rfind("/api/", 0) == 0;
+}
 
 App::App(Services& services, std::filesystem::path web_root)
     : svc_(services), web_root_(std::move(web_root)) {
@@ -41,7 +43,8 @@ Reply App::handle(const Request& req) {
   } catch (const std::exception& e) {
     reply = internal(Error{std::string("unhandled: ") + e.what()});
   }
-  if (reply.content_type == "application/json") reply.headers.emplace_back("Cache-Control", "no-store");
+  if (reply.content_type == "application/json")
+    reply.headers.emplace_back("Cache-Control", "no-store");
   add_cors(req, reply);
   return reply;
 }

@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::int64_t kMaxAttempts = 5;
 
-std::string_view purpose_name(CodePurpose p) { return p == CodePurpose::kVerify ? "verify" : "reset"; }
+std::string_view purpose_name(CodePurpose p) {
+  return p == CodePurpose::kVerify ? "verify" : "reset";
+}
 
 // The code is bound to its address and purpose so a stolen hash says nothing about other rows.
 std::string code_hash(std::string_view email, CodePurpose purpose, std::string_view code) {
@@ -43,8 +45,8 @@ Result<void> send_code(db::Connection& c, const Config& config, std::string_view
   const std::string shown = code.substr(0, 4) + "-" + code.substr(4);
   if (purpose == CodePurpose::kVerify) {
     return dev::queue_mail(c, email, "Your Korvi code: " + shown,
-                           "Enter this code to confirm your email: " + shown +
-                               "\n\nIt works for " + minutes +
+                           "Enter this code to confirm your email: " + shown + "\n\nIt works for " +
+                               minutes +
                                " minutes. If you didn't sign up for Korvi, ignore this email.");
   }
   return dev::queue_mail(c, email, "Reset your Korvi password: " + shown,
@@ -65,8 +67,9 @@ Result<CodeCheck> check_code(db::Connection& c, std::string_view email, CodePurp
   const auto& [hash, attempts, expires_at] = **row;
   if (expires_at <= now_ms() || attempts >= kMaxAttempts) return CodeCheck::kExpired;
   if (!equal_constant_time(hash, code_hash(email, purpose, normalise_code(code)))) {
-    auto counted = db::run(c, "UPDATE codes SET attempts = attempts + 1 WHERE email = ?1 AND purpose = ?2",
-                           email, purpose_name(purpose));
+    auto counted =
+        db::run(c, "UPDATE codes SET attempts = attempts + 1 WHERE email = ?1 AND purpose = ?2",
+                email, purpose_name(purpose));
     if (!counted) return counted.error();
     return CodeCheck::kWrong;
   }

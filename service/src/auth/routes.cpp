@@ -61,7 +61,8 @@ Reply register_account(Ctx& ctx) {
       auto alive = code_alive(c, email, CodePurpose::kVerify);
       if (!alive) return internal(alive.error());
       if (*alive) {
-        return fail(409, "REGISTRATION_FAILED", "a verification code was already sent to this email");
+        return fail(409, "REGISTRATION_FAILED",
+                    "a verification code was already sent to this email");
       }
       // The earlier sign-up ran out; this one starts over with the new name and password.
       auto updated = db::run(c,
@@ -219,7 +220,8 @@ Reply reset_password(Ctx& ctx) {
     if (*check == CodeCheck::kExpired) {
       return {fail(410, "RESET_PASSWORD_FAILED", "the reset code has expired")};
     }
-    if (*check == CodeCheck::kWrong) return {fail(400, "RESET_PASSWORD_FAILED", "invalid reset code")};
+    if (*check == CodeCheck::kWrong)
+      return {fail(400, "RESET_PASSWORD_FAILED", "invalid reset code")};
     auto changed =
         db::run(c, "UPDATE users SET password_hash = ?1 WHERE id = ?2", *hash, (*user)->id);
     if (!changed) return {internal(changed.error())};

@@ -15,11 +15,11 @@ Result<Json> issue_tokens(db::Connection& c, const Config& config, const User& u
   auto swept = db::run(c, "DELETE FROM access_tokens WHERE session_id = ?1 AND expires_at <= ?2",
                        session_id, now);
   if (!swept) return swept.error();
-  auto stored = db::run(c,
-                        "INSERT INTO access_tokens (token_hash, session_id, user_id, expires_at) "
-                        "VALUES (?1, ?2, ?3, ?4)",
-                        sha256_hex(access), session_id, user.id,
-                        now + config.access_token_ttl_s * 1000);
+  auto stored =
+      db::run(c,
+              "INSERT INTO access_tokens (token_hash, session_id, user_id, expires_at) "
+              "VALUES (?1, ?2, ?3, ?4)",
+              sha256_hex(access), session_id, user.id, now + config.access_token_ttl_s * 1000);
   if (!stored) return stored.error();
   return Json{{"access_token", access},
               {"refresh_token", refresh},
@@ -50,7 +50,9 @@ Result<std::optional<Json>> renew_session(db::Connection& c, const Config& confi
       c,
       "SELECT s.id, s.user_id FROM sessions s JOIN users u ON u.id = s.user_id "
       "WHERE s.refresh_hash = ?1 AND s.refresh_expires_at > ?2 AND u.deleted_at IS NULL",
-      [](const db::Statement& s) { return std::pair{s.text(0), s.text(1)}; },
+      [](const db::Statement& s) {
+        return std::pair{s.text(0), s.text(1)};
+      },
       sha256_hex(refresh_token), now);
   if (!found) return found.error();
   if (!*found) return std::optional<Json>{};
@@ -75,7 +77,9 @@ Result<std::optional<Caller>> caller_for(db::Connection& c, std::string_view acc
       c,
       "SELECT a.user_id, u.email, a.session_id FROM access_tokens a JOIN users u "
       "ON u.id = a.user_id WHERE a.token_hash = ?1 AND a.expires_at > ?2 AND u.deleted_at IS NULL",
-      [](const db::Statement& s) { return Caller{s.text(0), s.text(1), s.text(2)}; },
+      [](const db::Statement& s) {
+        return Caller{s.text(0), s.text(1), s.text(2)};
+      },
       sha256_hex(access_token), now_ms());
 }
 

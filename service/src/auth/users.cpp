@@ -12,8 +12,8 @@ constexpr std::string_view kColumns =
     "deleted_at FROM users ";
 
 User read(const db::Statement& s) {
-  return User{s.text(0),    s.text(1),    s.text(2),    s.text(3),         s.text(4),
-              s.boolean(5), s.text(6),    s.integer(7), s.maybe_integer(8)};
+  return User{s.text(0),    s.text(1), s.text(2),    s.text(3),         s.text(4),
+              s.boolean(5), s.text(6), s.integer(7), s.maybe_integer(8)};
 }
 
 }  // namespace
@@ -45,7 +45,9 @@ Json me_json(const User& u) {
   return me;
 }
 
-std::string normalise_email(std::string_view email) { return ascii_lower(trim(email)); }
+std::string normalise_email(std::string_view email) {
+  return ascii_lower(trim(email));
+}
 
 std::optional<std::string> password_problem(std::string_view password) {
   if (utf16_length(password) < 8) return "password must be at least 8 characters";

@@ -90,7 +90,8 @@ std::string money(std::int64_t amount, std::string_view currency) {
   std::string text = whole;
   if (cents != 0) text += (cents < 10 ? ".0" : ".") + std::to_string(cents);
   if (currency == "USD") return "$" + text;
-  return std::string(currency) + " " + whole + "." + (cents < 10 ? "0" : "") + std::to_string(cents);
+  return std::string(currency) + " " + whole + "." + (cents < 10 ? "0" : "") +
+         std::to_string(cents);
 }
 
 }  // namespace korvi::service::billing

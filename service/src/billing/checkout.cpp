@@ -28,8 +28,8 @@ std::int64_t to_int(std::string_view text) {
 
 }  // namespace
 
-Result<std::string> open_checkout(db::Connection& c, std::string_view org_id,
-                                  std::string_view kind, std::optional<std::string> subscription_id,
+Result<std::string> open_checkout(db::Connection& c, std::string_view org_id, std::string_view kind,
+                                  std::optional<std::string> subscription_id,
                                   std::string_view target, std::int64_t amount,
                                   std::string_view currency) {
   const auto id = new_id();
@@ -55,17 +55,21 @@ Result<std::optional<Checkout>> open_order(db::Connection& c, std::string_view o
 }
 
 Result<bool> pay_checkout(db::Connection& c, const Checkout& k) {
-  auto marked = db::run(c, "UPDATE checkouts SET status = 'paid' WHERE id = ?1 AND status = 'open'",
-                        k.id);
+  auto marked =
+      db::run(c, "UPDATE checkouts SET status = 'paid' WHERE id = ?1 AND status = 'open'", k.id);
   if (!marked) return marked.error();
   if (*marked == 0) return false;
   const auto now = now_ms();
   std::string description;
   if (k.kind == "subscription") {
-    auto sub = db::one(c, "SELECT p.billing_cycle, p.name FROM subscriptions s JOIN plans p ON "
-                          "p.id = s.plan_id WHERE s.id = ?1",
-                       [](const db::Statement& s) { return std::pair{s.text(0), s.text(1)}; },
-                       k.subscription_id);
+    auto sub = db::one(
+        c,
+        "SELECT p.billing_cycle, p.name FROM subscriptions s JOIN plans p ON "
+        "p.id = s.plan_id WHERE s.id = ?1",
+        [](const db::Statement& s) {
+          return std::pair{s.text(0), s.text(1)};
+        },
+        k.subscription_id);
     if (!sub) return sub.error();
     if (!*sub) return false;
     const std::int64_t days = (*sub)->first == "YEARLY" ? 365 : 30;
@@ -76,9 +80,9 @@ Result<bool> pay_checkout(db::Connection& c, const Checkout& k) {
     if (!started) return started.error();
     description = (*sub)->second + " plan";
   } else if (k.kind == "seats") {
-    auto changed = db::run(c,
-                           "UPDATE subscriptions SET seats = ?1, scheduled_seats = NULL WHERE id = ?2",
-                           to_int(k.target), k.subscription_id);
+    auto changed =
+        db::run(c, "UPDATE subscriptions SET seats = ?1, scheduled_seats = NULL WHERE id = ?2",
+                to_int(k.target), k.subscription_id);
     if (!changed) return changed.error();
     description = "Seats: " + k.target;
   } else if (k.kind == "plan") {
@@ -99,19 +103,19 @@ Result<bool> pay_checkout(db::Connection& c, const Checkout& k) {
   auto payment = record_payment(c, k.org_id, k.id, k.amount, k.currency, description);
   if (!payment) return payment.error();
   if (k.kind == "top_up") {
-    auto added = db::run(c,
-                         "INSERT INTO top_ups (id, org_id, pack_id, credit_percent, payment_id, "
-                         "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                         new_id(), k.org_id, k.target, find_pack(k.target)->credit_percent,
-                         *payment, now);
+    auto added =
+        db::run(c,
+                "INSERT INTO top_ups (id, org_id, pack_id, credit_percent, payment_id, "
+                "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                new_id(), k.org_id, k.target, find_pack(k.target)->credit_percent, *payment, now);
     if (!added) return added.error();
   }
   return true;
 }
 
 Result<void> cancel_checkout(db::Connection& c, const Checkout& k) {
-  auto done = db::run(c, "UPDATE checkouts SET status = 'cancelled' WHERE id = ?1 AND status = 'open'",
-                      k.id);
+  auto done = db::run(
+      c, "UPDATE checkouts SET status = 'cancelled' WHERE id = ?1 AND status = 'open'", k.id);
   if (!done) return done.error();
   return {};
 }

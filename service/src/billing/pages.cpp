@@ -59,8 +59,10 @@ Reply checkout_page(Ctx& ctx) {
   if (!*k) return gone();
   const auto& c = **k;
   if (c.status != "open") {
-    return html(200, page("Checkout closed", "<h1>This checkout is " + html_escape(c.status) +
-                                                 "</h1>" + return_links(ctx.svc, c.status == "paid" ? "succeeded" : "cancelled")));
+    return html(200,
+                page("Checkout closed",
+                     "<h1>This checkout is " + html_escape(c.status) + "</h1>" +
+                         return_links(ctx.svc, c.status == "paid" ? "succeeded" : "cancelled")));
   }
   const auto action = "/pay/checkout/" + percent_encode(c.id);
   return html(200, page("Checkout",
@@ -85,9 +87,10 @@ Reply pay(Ctx& ctx) {
   if (!outcome) return internal(outcome.error());
   if (!*outcome) return internal(outcome->error());
   if (!**outcome) return gone();
-  return html(200, page("Payment received", "<h1>Payment received</h1><p>You can close this page "
-                                            "and go back to Korvi.</p>" +
-                                                return_links(ctx.svc, "succeeded")));
+  return html(200, page("Payment received",
+                        "<h1>Payment received</h1><p>You can close this page "
+                        "and go back to Korvi.</p>" +
+                            return_links(ctx.svc, "succeeded")));
 }
 
 Reply cancel(Ctx& ctx) {
@@ -96,43 +99,47 @@ Reply cancel(Ctx& ctx) {
   if (!*k) return gone();
   auto done = ctx.svc.db.write([&](db::Connection& c) { return cancel_checkout(c, **k); });
   if (!done) return internal(done.error());
-  return html(200, page("Payment cancelled", "<h1>Payment cancelled</h1><p>Nothing was charged.</p>" +
-                                                 return_links(ctx.svc, "cancelled")));
+  return html(200,
+              page("Payment cancelled", "<h1>Payment cancelled</h1><p>Nothing was charged.</p>" +
+                                            return_links(ctx.svc, "cancelled")));
 }
 
 Result<std::optional<std::string>> portal_org(Ctx& ctx) {
   auto conn = ctx.svc.db.connection();
   if (!conn) return conn.error();
-  return db::one(**conn, "SELECT org_id FROM portal_sessions WHERE token_hash = ?1 AND expires_at > ?2",
-                 [](const db::Statement& s) { return s.text(0); }, sha256_hex(ctx.param("token")),
-                 now_ms());
+  return db::one(
+      **conn, "SELECT org_id FROM portal_sessions WHERE token_hash = ?1 AND expires_at > ?2",
+      [](const db::Statement& s) { return s.text(0); }, sha256_hex(ctx.param("token")), now_ms());
 }
 
 Reply portal_page(Ctx& ctx) {
   auto org = portal_org(ctx);
   if (!org) return internal(org.error());
-  if (!*org) return html(404, page("Link expired", "<h1>This link has expired</h1><p>Open it again from Korvi.</p>"));
+  if (!*org)
+    return html(404, page("Link expired",
+                          "<h1>This link has expired</h1><p>Open it again from Korvi.</p>"));
   auto conn = ctx.svc.db.connection();
   if (!conn) return internal(conn.error());
   auto sub = current_subscription(**conn, **org);
   if (!sub) return internal(sub.error());
-  auto pays = db::all(**conn,
-                      "SELECT id, amount, currency, description, created_at FROM payments "
-                      "WHERE org_id = ?1 ORDER BY created_at DESC LIMIT 50",
-                      [](const db::Statement& s) {
-                        return "<tr><td>" + html_escape(iso_time(s.integer(4)).substr(0, 10)) +
-                               "</td><td>" + html_escape(s.text(3)) + "</td><td>" +
-                               html_escape(money(s.integer(1), s.text(2))) +
-                               "</td><td><a href=\"/pay/invoices/" +
-                               html_escape(percent_encode(s.text(0))) + "\">Invoice</a></td></tr>";
-                      },
-                      **org);
+  auto pays = db::all(
+      **conn,
+      "SELECT id, amount, currency, description, created_at FROM payments "
+      "WHERE org_id = ?1 ORDER BY created_at DESC LIMIT 50",
+      [](const db::Statement& s) {
+        return "<tr><td>" + html_escape(iso_time(s.integer(4)).substr(0, 10)) + "</td><td>" +
+               html_escape(s.text(3)) + "</td><td>" + html_escape(money(s.integer(1), s.text(2))) +
+               "</td><td><a href=\"/pay/invoices/" + html_escape(percent_encode(s.text(0))) +
+               "\">Invoice</a></td></tr>";
+      },
+      **org);
   if (!pays) return internal(pays.error());
   std::string body = "<h1>Billing</h1>";
   if (*sub) {
     body += "<div class=\"card\"><dl><dt>Plan</dt><dd>" + html_escape((*sub)->plan_name) +
             "</dd><dt>Status</dt><dd>" + html_escape((*sub)->status) + "</dd><dt>Seats</dt><dd>" +
-            std::to_string((*sub)->seats) + "</dd></dl><form method=\"post\" action=\"/pay/portal/" +
+            std::to_string((*sub)->seats) +
+            "</dd></dl><form method=\"post\" action=\"/pay/portal/" +
             html_escape(percent_encode(ctx.param("token"))) +
             "/payment-method\"><button type=\"submit\">Update payment method</button></form></div>";
   }
@@ -155,25 +162,25 @@ Reply update_payment_method(Ctx& ctx) {
   });
   if (!fixed) return internal(fixed.error());
   if (!*fixed) return internal(fixed->error());
-  return html(200, page("Payment method updated", "<h1>Payment method updated</h1>" +
-                                                      return_links(ctx.svc, "succeeded")));
+  return html(200, page("Payment method updated",
+                        "<h1>Payment method updated</h1>" + return_links(ctx.svc, "succeeded")));
 }
 
 Reply invoice(Ctx& ctx) {
   auto conn = ctx.svc.db.connection();
   if (!conn) return internal(conn.error());
-  auto row = db::one(**conn,
-                     "SELECT p.amount, p.currency, p.description, p.created_at, o.name FROM "
-                     "payments p JOIN organizations o ON o.id = p.org_id WHERE p.id = ?1",
-                     [](const db::Statement& s) {
-                       return "<div class=\"card\"><h1>Invoice</h1><dl><dt>Billed to</dt><dd>" +
-                              html_escape(s.text(4)) + "</dd><dt>For</dt><dd>" +
-                              html_escape(s.text(2)) + "</dd><dt>Date</dt><dd>" +
-                              html_escape(iso_time(s.integer(3)).substr(0, 10)) +
-                              "</dd><dt>Amount</dt><dd>" +
-                              html_escape(money(s.integer(0), s.text(1))) + "</dd></dl></div>";
-                     },
-                     ctx.param("payment"));
+  auto row = db::one(
+      **conn,
+      "SELECT p.amount, p.currency, p.description, p.created_at, o.name FROM "
+      "payments p JOIN organizations o ON o.id = p.org_id WHERE p.id = ?1",
+      [](const db::Statement& s) {
+        return "<div class=\"card\"><h1>Invoice</h1><dl><dt>Billed to</dt><dd>" +
+               html_escape(s.text(4)) + "</dd><dt>For</dt><dd>" + html_escape(s.text(2)) +
+               "</dd><dt>Date</dt><dd>" + html_escape(iso_time(s.integer(3)).substr(0, 10)) +
+               "</dd><dt>Amount</dt><dd>" + html_escape(money(s.integer(0), s.text(1))) +
+               "</dd></dl></div>";
+      },
+      ctx.param("payment"));
   if (!row) return internal(row.error());
   if (!*row) return html(404, page("Invoice not found", "<h1>Invoice not found</h1>"));
   return html(200, page("Invoice", **row));

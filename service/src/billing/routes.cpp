@@ -17,7 +17,9 @@ namespace {
 
 using workspaces::Membership;
 
-bool manages_billing(const Membership& m) { return m.role == "OWNER" || m.role == "ADMIN"; }
+bool manages_billing(const Membership& m) {
+  return m.role == "OWNER" || m.role == "ADMIN";
+}
 
 // Everything a billing handler starts from: the caller's membership, the workspace's
 // subscription brought up to date, and its seats.
@@ -59,8 +61,8 @@ std::optional<Reply> check_seats(const Billing& b, std::int64_t seats) {
   }
   if (seats < 1 || seats > 10000) return fail(400, "INVALID_SEATS", "choose from 1 to 10000 seats");
   if (seats < b.seats.used) {
-    return fail(409, "SEATS_IN_USE", std::to_string(b.seats.used) +
-                                         " seats are in use, so choose at least that many");
+    return fail(409, "SEATS_IN_USE",
+                std::to_string(b.seats.used) + " seats are in use, so choose at least that many");
   }
   return std::nullopt;
 }
@@ -95,9 +97,8 @@ Reply plans(Ctx& ctx) {
   Json out = Json::array();
   for (const auto& plan : *all) {
     if (!plan.for_sale || (!cycle.empty() && plan.billing_cycle != cycle)) continue;
-    if (!user_type.empty() &&
-        std::find(plan.user_types.begin(), plan.user_types.end(), Json(user_type)) ==
-            plan.user_types.end()) {
+    if (!user_type.empty() && std::find(plan.user_types.begin(), plan.user_types.end(),
+                                        Json(user_type)) == plan.user_types.end()) {
       continue;
     }
     out.push_back(plan_json(plan));
@@ -116,13 +117,14 @@ Reply summary(Ctx& ctx) {
     auto order = open_order(c, b.me.org_id, "seats");
     if (!order) return internal(order.error());
     const bool running = b.sub && b.sub->running();
-    return ok(Json{{"enabled", true},
-                   {"can_manage", manages_billing(b.me)},
-                   {"organization_type", b.me.org_type},
-                   {"seats_used", b.seats.used},
-                   {"seats_free", running ? std::max<std::int64_t>(0, b.sub->seats - b.seats.used) : 0},
-                   {"subscription", b.sub ? subscription_json(*b.sub) : Json(nullptr)},
-                   {"pending_order", pending_order(ctx.svc, *order)}});
+    return ok(
+        Json{{"enabled", true},
+             {"can_manage", manages_billing(b.me)},
+             {"organization_type", b.me.org_type},
+             {"seats_used", b.seats.used},
+             {"seats_free", running ? std::max<std::int64_t>(0, b.sub->seats - b.seats.used) : 0},
+             {"subscription", b.sub ? subscription_json(*b.sub) : Json(nullptr)},
+             {"pending_order", pending_order(ctx.svc, *order)}});
   }));
 }
 
@@ -145,8 +147,8 @@ Reply checkout(Ctx& ctx) {
     auto plan = find_plan(c, plan_id);
     if (!plan) return internal(plan.error());
     if (auto refusal = check_plan(b, *plan)) return *refusal;
-    const auto seats =
-        seats_asked.value_or(b.me.org_type == "INDIVIDUAL" ? 1 : std::max<std::int64_t>(1, b.seats.used));
+    const auto seats = seats_asked.value_or(
+        b.me.org_type == "INDIVIDUAL" ? 1 : std::max<std::int64_t>(1, b.seats.used));
     if (auto refusal = check_seats(b, seats)) return *refusal;
     // An earlier unpaid checkout gives way to this one.
     auto dropped = db::run(c,
@@ -164,15 +166,15 @@ Reply checkout(Ctx& ctx) {
                         "INSERT INTO subscriptions (id, org_id, plan_id, status, seats, "
                         "amount_per_seat, currency, country, created_at) "
                         "VALUES (?1, ?2, ?3, 'PENDING', ?4, ?5, ?6, ?7, ?8)",
-                        sub_id, b.me.org_id, (*plan)->id, seats, (*plan)->amount,
-                        (*plan)->currency, country, now_ms());
+                        sub_id, b.me.org_id, (*plan)->id, seats, (*plan)->amount, (*plan)->currency,
+                        country, now_ms());
     if (!made) return internal(made.error());
     auto id = open_checkout(c, b.me.org_id, "subscription", sub_id, (*plan)->id,
                             (*plan)->amount * seats, (*plan)->currency);
     if (!id) return internal(id.error());
-    return ok(Json{{"checkout_url", checkout_url(ctx.svc.base_url, *id)},
-                   {"subscription_id", sub_id}},
-              201);
+    return ok(
+        Json{{"checkout_url", checkout_url(ctx.svc.base_url, *id)}, {"subscription_id", sub_id}},
+        201);
   }));
 }
 
@@ -196,10 +198,12 @@ std::optional<Reply> seat_change(Ctx& ctx, db::Connection& c, Billing& b, std::i
     return fail(400, "INDIVIDUAL_ONE_SEAT", "a personal workspace has exactly one seat");
   }
   if (auto refusal = check_seats(b, seats)) return refusal;
-  if (seats == b.sub->seats) return fail(400, "INVALID_SEATS", "that's the number of seats you have");
+  if (seats == b.sub->seats)
+    return fail(400, "INVALID_SEATS", "that's the number of seats you have");
   const bool more = seats > b.sub->seats;
   const std::int64_t days = b.sub->billing_cycle == "YEARLY" ? 365 : 30;
-  preview = preview_json(*b.sub, more, prorate(*b.sub, b.sub->amount_per_seat, seats - b.sub->seats, days),
+  preview = preview_json(*b.sub, more,
+                         prorate(*b.sub, b.sub->amount_per_seat, seats - b.sub->seats, days),
                          b.sub->amount_per_seat * seats);
   return std::nullopt;
 }
@@ -252,10 +256,13 @@ std::optional<Reply> plan_change(Ctx& ctx, db::Connection& c, Billing& b, std::o
   if (auto refusal = check_plan(b, plan)) return refusal;
   const std::int64_t old_days = b.sub->billing_cycle == "YEARLY" ? 365 : 30;
   // Compare per-day prices so monthly and yearly plans weigh alike; dearer plans start now.
-  const double old_daily = static_cast<double>(b.sub->amount_per_seat) / static_cast<double>(old_days);
-  const double new_daily = static_cast<double>(plan->amount) / static_cast<double>(plan->period_days());
+  const double old_daily =
+      static_cast<double>(b.sub->amount_per_seat) / static_cast<double>(old_days);
+  const double new_daily =
+      static_cast<double>(plan->amount) / static_cast<double>(plan->period_days());
   const bool upgrade = new_daily > old_daily;
-  const auto delta = static_cast<std::int64_t>((new_daily - old_daily) * static_cast<double>(old_days));
+  const auto delta =
+      static_cast<std::int64_t>((new_daily - old_daily) * static_cast<double>(old_days));
   preview = preview_json(*b.sub, upgrade, prorate(*b.sub, delta, b.sub->seats, old_days),
                          plan->amount * b.sub->seats);
   return std::nullopt;
@@ -305,8 +312,12 @@ Reply set_cancelled(Ctx& ctx, bool cancelled) {
   }));
 }
 
-Reply cancel(Ctx& ctx) { return set_cancelled(ctx, true); }
-Reply resume(Ctx& ctx) { return set_cancelled(ctx, false); }
+Reply cancel(Ctx& ctx) {
+  return set_cancelled(ctx, true);
+}
+Reply resume(Ctx& ctx) {
+  return set_cancelled(ctx, false);
+}
 
 Reply portal(Ctx& ctx) {
   BodyReader in(ctx.req, true);
@@ -341,7 +352,8 @@ Reply payments(Ctx& ctx) {
     } catch (const std::exception&) {
       return fail(400, "INVALID_REQUEST", std::string(key) + " must be a whole number");
     }
-    if (*target < 0 || *target > max) return fail(400, "INVALID_REQUEST", std::string(key) + " is out of range");
+    if (*target < 0 || *target > max)
+      return fail(400, "INVALID_REQUEST", std::string(key) + " is out of range");
   }
   auto rows = db::all(
       **conn,

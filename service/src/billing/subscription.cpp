@@ -16,12 +16,11 @@ Result<std::optional<Subscription>> current_subscription(db::Connection& c,
       "JOIN plans p ON p.id = s.plan_id LEFT JOIN plans q ON q.id = s.scheduled_plan_id "
       "WHERE s.org_id = ?1 ORDER BY s.created_at DESC, s.rowid DESC LIMIT 1",
       [](const db::Statement& r) {
-        return Subscription{r.text(0),          r.text(1),          r.text(2),
-                            r.text(3),          r.text(4),          r.integer(5),
-                            r.integer(6),       r.text(7),          r.text(8),
-                            r.text(9),          r.maybe_integer(10), r.boolean(11),
-                            r.maybe_text(12),   r.maybe_text(13),   r.maybe_integer(14),
-                            r.maybe_integer(15)};
+        return Subscription{
+            r.text(0),        r.text(1),        r.text(2),           r.text(3),
+            r.text(4),        r.integer(5),     r.integer(6),        r.text(7),
+            r.text(8),        r.text(9),        r.maybe_integer(10), r.boolean(11),
+            r.maybe_text(12), r.maybe_text(13), r.maybe_integer(14), r.maybe_integer(15)};
       },
       org_id);
 }
@@ -45,8 +44,8 @@ Result<bool> roll_period(db::Connection& c, const Subscription& sub) {
   }
   const std::int64_t per_seat = next_plan ? next_plan->amount : sub.amount_per_seat;
   const std::int64_t seats = sub.scheduled_seats.value_or(sub.seats);
-  const std::int64_t days = next_plan ? next_plan->period_days()
-                                      : (sub.billing_cycle == "YEARLY" ? 365 : 30);
+  const std::int64_t days =
+      next_plan ? next_plan->period_days() : (sub.billing_cycle == "YEARLY" ? 365 : 30);
   std::int64_t end = *sub.current_period_end;
   const auto now = now_ms();
   while (end <= now) end += days * kDayMs;
@@ -56,8 +55,8 @@ Result<bool> roll_period(db::Connection& c, const Subscription& sub) {
                          "scheduled_seats = NULL WHERE id = ?5",
                          next_plan ? next_plan->id : sub.plan_id, per_seat, seats, end, sub.id);
   if (!renewed) return renewed.error();
-  auto paid = record_payment(c, sub.org_id, std::nullopt, per_seat * seats, sub.currency,
-                             "Renewal");
+  auto paid =
+      record_payment(c, sub.org_id, std::nullopt, per_seat * seats, sub.currency, "Renewal");
   if (!paid) return paid.error();
   return true;
 }

@@ -54,7 +54,8 @@ auto all(Connection& c, std::string_view sql, Map map, const Args&... args)
 /// Reads a single integer column (COUNT(*) and the like); 0 when there is no row.
 template <typename... Args>
 Result<std::int64_t> scalar(Connection& c, std::string_view sql, const Args&... args) {
-  auto r = one(c, sql, [](const Statement& s) { return s.integer(0); }, args...);
+  auto r = one(
+      c, sql, [](const Statement& s) { return s.integer(0); }, args...);
   if (!r) return r.error();
   return r->value_or(0);
 }

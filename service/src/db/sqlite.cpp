@@ -15,9 +15,13 @@ void Statement::bind(int index, std::string_view value) {
   sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-void Statement::bind_integer(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
+void Statement::bind_integer(int index, std::int64_t value) {
+  sqlite3_bind_int64(stmt_, index, value);
+}
 
-void Statement::bind(int index, std::nullptr_t) { sqlite3_bind_null(stmt_, index); }
+void Statement::bind(int index, std::nullptr_t) {
+  sqlite3_bind_null(stmt_, index);
+}
 
 void Statement::bind(int index, const std::optional<std::string>& value) {
   if (value) {
@@ -53,7 +57,9 @@ std::optional<std::string> Statement::maybe_text(int column) const {
   return text(column);
 }
 
-std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+std::int64_t Statement::integer(int column) const {
+  return sqlite3_column_int64(stmt_, column);
+}
 
 std::optional<std::int64_t> Statement::maybe_integer(int column) const {
   if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::nullopt;
@@ -62,17 +68,17 @@ std::optional<std::int64_t> Statement::maybe_integer(int column) const {
 
 Result<std::unique_ptr<Connection>> Connection::open(const std::string& path) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   auto conn = std::make_unique<Connection>(Key{}, raw);
   if (rc != SQLITE_OK) {
     return fail("cannot open " + path + ": " + (raw ? sqlite3_errmsg(raw) : "out of memory"));
   }
   sqlite3_busy_timeout(raw, 5000);
   // Full syncing makes every acknowledged commit survive a power cut, not just a crash.
-  auto pragmas = conn->exec(
-      "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+  auto pragmas =
+      conn->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
   if (!pragmas) return pragmas.error();
   return conn;
 }
@@ -100,6 +106,8 @@ Result<void> Connection::exec(std::string_view sql) {
   return {};
 }
 
-std::int64_t Connection::changes() const { return sqlite3_changes64(db_.get()); }
+std::int64_t Connection::changes() const {
+  return sqlite3_changes64(db_.get());
+}
 
 }  // namespace korvi::service::db

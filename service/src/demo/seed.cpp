@@ -31,7 +31,8 @@ Result<void> add_everything(db::Connection& c, const Config& config, const std::
               "INSERT INTO users (id, email, first_name, last_name, password_hash, verified, "
               "created_at) VALUES (?1, ?2, 'Demo', 'User', ?3, 1, ?4)",
               user_id, email, hash, now),
-      db::run(c, "INSERT INTO organizations (id, name, type, created_at) VALUES (?1, ?2, 'TEAM', ?3)",
+      db::run(c,
+              "INSERT INTO organizations (id, name, type, created_at) VALUES (?1, ?2, 'TEAM', ?3)",
               org_id, "Demo Workspace", now),
       db::run(c,
               "INSERT INTO members (id, org_id, user_id, role, status, invited_at, joined_at) "
@@ -68,7 +69,8 @@ Result<void> seed(Services& svc) {
   if (!*existing) {
     auto hash = hash_password(svc.config.demo_password, svc.config.hash_cost);
     if (!hash) return hash.error();
-    auto added = svc.db.write([&](db::Connection& c) { return add_everything(c, svc.config, *hash); });
+    auto added =
+        svc.db.write([&](db::Connection& c) { return add_everything(c, svc.config, *hash); });
     if (!added) return added.error();
     if (!*added) return added->error();
   }

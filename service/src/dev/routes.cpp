@@ -17,10 +17,11 @@ struct Mail {
 Result<std::vector<Mail>> latest(Ctx& ctx) {
   auto conn = ctx.svc.db.connection();
   if (!conn) return conn.error();
-  return db::all(
-      **conn,
-      "SELECT to_addr, subject, body, created_at FROM outbox ORDER BY id DESC LIMIT 200",
-      [](const db::Statement& s) { return Mail{s.text(0), s.text(1), s.text(2), s.integer(3)}; });
+  return db::all(**conn,
+                 "SELECT to_addr, subject, body, created_at FROM outbox ORDER BY id DESC LIMIT 200",
+                 [](const db::Statement& s) {
+                   return Mail{s.text(0), s.text(1), s.text(2), s.integer(3)};
+                 });
 }
 
 Reply outbox(Ctx& ctx) {

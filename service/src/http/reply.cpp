@@ -6,19 +6,31 @@ namespace korvi::service {
 
 Reply ok(Json data, unsigned status) {
   Json envelope = {{"success", true}, {"data", std::move(data)}};
-  return Reply{status, envelope.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json", {}};
+  return Reply{status,
+               envelope.dump(-1, ' ', false, Json::error_handler_t::replace),
+               "application/json",
+               {}};
 }
 
 Reply fail(unsigned status, std::string_view code, std::string_view message) {
   Json envelope = {{"success", false}, {"error", {{"code", code}, {"message", message}}}};
-  return Reply{status, envelope.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json", {}};
+  return Reply{status,
+               envelope.dump(-1, ' ', false, Json::error_handler_t::replace),
+               "application/json",
+               {}};
 }
 
-Reply bad_body(std::string_view message) { return fail(400, "INVALID_REQUEST_BODY", message); }
+Reply bad_body(std::string_view message) {
+  return fail(400, "INVALID_REQUEST_BODY", message);
+}
 
-Reply not_found(std::string_view message) { return fail(404, "NOT_FOUND", message); }
+Reply not_found(std::string_view message) {
+  return fail(404, "NOT_FOUND", message);
+}
 
-Reply forbidden(std::string_view message) { return fail(403, "FORBIDDEN", message); }
+Reply forbidden(std::string_view message) {
+  return fail(403, "FORBIDDEN", message);
+}
 
 Reply internal(const Error& cause) {
   std::cerr << "internal error: " << cause.message << std::endl;

@@ -39,7 +39,8 @@ Reply update_me(Ctx& ctx) {
   if (in.failed()) return in.problem();
   for (auto* name : {&first, &last}) {
     if (*name) **name = trim(**name);
-    if (*name && utf16_length(**name) > 100) return bad_body("names must be at most 100 characters");
+    if (*name && utf16_length(**name) > 100)
+      return bad_body("names must be at most 100 characters");
   }
   return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
     auto changed = db::run(c,
@@ -105,8 +106,8 @@ Reply delete_account(Ctx& ctx) {
   }
   return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
     const auto now = now_ms();
-    auto marked = db::run(c, "UPDATE users SET deleted_at = ?1 WHERE id = ?2", now,
-                          ctx.user().user_id);
+    auto marked =
+        db::run(c, "UPDATE users SET deleted_at = ?1 WHERE id = ?2", now, ctx.user().user_id);
     if (!marked) return internal(marked.error());
     if (auto ended = auth::end_all_sessions(c, ctx.user().user_id); !ended) {
       return internal(ended.error());

@@ -21,14 +21,22 @@ constexpr auto kReadTimeout = std::chrono::seconds(30);
 
 Method method_of(http::verb verb) {
   switch (verb) {
-    case http::verb::get: return Method::kGet;
-    case http::verb::head: return Method::kHead;
-    case http::verb::post: return Method::kPost;
-    case http::verb::put: return Method::kPut;
-    case http::verb::patch: return Method::kPatch;
-    case http::verb::delete_: return Method::kDelete;
-    case http::verb::options: return Method::kOptions;
-    default: return Method::kOther;
+    case http::verb::get:
+      return Method::kGet;
+    case http::verb::head:
+      return Method::kHead;
+    case http::verb::post:
+      return Method::kPost;
+    case http::verb::put:
+      return Method::kPut;
+    case http::verb::patch:
+      return Method::kPatch;
+    case http::verb::delete_:
+      return Method::kDelete;
+    case http::verb::options:
+      return Method::kOptions;
+    default:
+      return Method::kOther;
   }
 }
 
@@ -81,10 +89,9 @@ void HttpSession::read_header() {
   parser_->body_limit(kDiscardLimit);
   parser_->header_limit(16 * 1024);
   stream_.expires_after(kReadTimeout);
-  http::async_read_header(stream_, buffer_, *parser_,
-                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                            self->on_header(ec);
-                          });
+  http::async_read_header(
+      stream_, buffer_, *parser_,
+      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_header(ec); });
 }
 
 void HttpSession::on_header(beast::error_code ec) {
@@ -104,10 +111,9 @@ void HttpSession::on_header(beast::error_code ec) {
     return discard_body();
   }
   parser_->body_limit(kBodyLimit);
-  http::async_read(stream_, buffer_, *parser_,
-                   [self = shared_from_this()](beast::error_code e, std::size_t) {
-                     self->on_body(e);
-                   });
+  http::async_read(
+      stream_, buffer_, *parser_,
+      [self = shared_from_this()](beast::error_code e, std::size_t) { self->on_body(e); });
 }
 
 void HttpSession::discard_body() {
@@ -115,17 +121,16 @@ void HttpSession::discard_body() {
   body.data = scratch_.data();
   body.size = scratch_.size();
   stream_.expires_after(kReadTimeout);
-  http::async_read(stream_, buffer_, *discarder_,
-                   [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                     if (ec == http::error::need_buffer) ec = {};
-                     if (ec) return self->close();
-                     if (!self->discarder_->is_done()) return self->discard_body();
-                     const bool keep = self->discarder_->get().keep_alive();
-                     self->discarder_.reset();
-                     self->answer(fail(413, "PAYLOAD_TOO_LARGE",
-                                       "the request body is larger than 1 MiB"),
-                                  keep);
-                   });
+  http::async_read(
+      stream_, buffer_, *discarder_,
+      [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (ec == http::error::need_buffer) ec = {};
+        if (ec) return self->close();
+        if (!self->discarder_->is_done()) return self->discard_body();
+        const bool keep = self->discarder_->get().keep_alive();
+        self->discarder_.reset();
+        self->answer(fail(413, "PAYLOAD_TOO_LARGE", "the request body is larger than 1 MiB"), keep);
+      });
 }
 
 void HttpSession::on_body(beast::error_code ec) {

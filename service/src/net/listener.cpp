@@ -17,22 +17,27 @@ Result<void> Listener::open(const asio::ip::tcp::endpoint& endpoint) {
   if (!ec) acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
   if (!ec) acceptor_.bind(endpoint, ec);
   if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
-  if (ec) return fail("cannot listen on " + endpoint.address().to_string() + ":" +
-                      std::to_string(endpoint.port()) + ": " + ec.message());
+  if (ec)
+    return fail("cannot listen on " + endpoint.address().to_string() + ":" +
+                std::to_string(endpoint.port()) + ": " + ec.message());
   return {};
 }
 
-std::uint16_t Listener::port() const { return acceptor_.local_endpoint().port(); }
+std::uint16_t Listener::port() const {
+  return acceptor_.local_endpoint().port();
+}
 
-void Listener::run() { accept(); }
+void Listener::run() {
+  accept();
+}
 
 void Listener::accept() {
-  acceptor_.async_accept(asio::make_strand(ioc_), [self = shared_from_this()](
-                                                       boost::system::error_code ec,
-                                                       asio::ip::tcp::socket socket) {
-    if (!ec) std::make_shared<HttpSession>(std::move(socket), self->app_)->run();
-    if (ec != asio::error::operation_aborted) self->accept();
-  });
+  acceptor_.async_accept(
+      asio::make_strand(ioc_),
+      [self = shared_from_this()](boost::system::error_code ec, asio::ip::tcp::socket socket) {
+        if (!ec) std::make_shared<HttpSession>(std::move(socket), self->app_)->run();
+        if (ec != asio::error::operation_aborted) self->accept();
+      });
 }
 
 }  // namespace korvi::service::net

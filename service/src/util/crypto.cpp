@@ -28,9 +28,13 @@ Result<void> init_crypto() {
   return {};
 }
 
-std::string new_id() { return random_base64url<16>(); }
+std::string new_id() {
+  return random_base64url<16>();
+}
 
-std::string new_token() { return random_base64url<32>(); }
+std::string new_token() {
+  return random_base64url<32>();
+}
 
 std::string new_code(std::size_t length) {
   static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

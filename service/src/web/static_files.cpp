@@ -41,9 +41,10 @@ Reply serve_file(const std::filesystem::path& root, std::string_view raw_path, b
   std::error_code ec;
   const auto base = std::filesystem::weakly_canonical(root, ec);
   if (ec || !std::filesystem::is_directory(base, ec)) {
-    return html(404,
-                "<!doctype html><title>Korvi</title><p>The interface isn't built yet. Run "
-                "<code>npm run build</code> in <code>web/</code>, or pass <code>--web-dir</code>.</p>");
+    return html(
+        404,
+        "<!doctype html><title>Korvi</title><p>The interface isn't built yet. Run "
+        "<code>npm run build</code> in <code>web/</code>, or pass <code>--web-dir</code>.</p>");
   }
   auto relative = std::filesystem::path(path).relative_path();
   auto file = std::filesystem::weakly_canonical(base / relative, ec);
@@ -61,8 +62,8 @@ Reply serve_file(const std::filesystem::path& root, std::string_view raw_path, b
   content << in.rdbuf();
   Reply reply{200, head_only ? std::string() : content.str(), std::string(media_type(file)), {}};
   const bool hashed_asset = file.parent_path().filename() == "assets";
-  reply.headers.emplace_back("Cache-Control", hashed_asset ? "public, max-age=31536000, immutable"
-                                                           : "no-cache");
+  reply.headers.emplace_back("Cache-Control",
+                             hashed_asset ? "public, max-age=31536000, immutable" : "no-cache");
   return reply;
 }
 
@@ -72,7 +73,8 @@ std::filesystem::path find_web_root(const std::string& configured) {
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
     // build/service/korvi-service -> <repo>/web/dist
-    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+         dir = dir.parent_path()) {
       if (std::filesystem::is_directory(dir / "web" / "dist", ec)) return dir / "web" / "dist";
     }
   }

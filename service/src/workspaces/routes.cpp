@@ -37,8 +37,9 @@ Reply create(Ctx& ctx) {
   return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
     const auto now = now_ms();
     const auto org_id = new_id();
-    auto made = db::run(c, "INSERT INTO organizations (id, name, type, created_at) VALUES (?1, ?2, ?3, ?4)",
-                        org_id, name, type, now);
+    auto made =
+        db::run(c, "INSERT INTO organizations (id, name, type, created_at) VALUES (?1, ?2, ?3, ?4)",
+                org_id, name, type, now);
     if (!made) return internal(made.error());
     const auto member_id = new_id();
     auto owner = db::run(c,
@@ -99,10 +100,10 @@ Reply add_member(Ctx& ctx) {
                         "VALUES (?1, ?2, ?3, ?4, 'PENDING_INVITE', ?5)",
                         member_id, me.org_id, (*invitee)->id, role, now_ms());
     if (!made) return internal(made.error());
-    auto mailed = dev::queue_mail(
-        c, email, "You're invited to " + me.org_name + " on Korvi",
-        ctx.user().email + " invited you to join " + me.org_name +
-            " on Korvi. Open Korvi and find the invite in Settings → Workspaces.");
+    auto mailed =
+        dev::queue_mail(c, email, "You're invited to " + me.org_name + " on Korvi",
+                        ctx.user().email + " invited you to join " + me.org_name +
+                            " on Korvi. Open Korvi and find the invite in Settings → Workspaces.");
     if (!mailed) return fail(500, "INTERNAL_ERROR", "failed to queue the invite email");
     auto member = find_member(c, me.org_id, member_id);
     if (!member || !*member) return internal(Error{"the new member vanished"});
@@ -150,7 +151,8 @@ Reply change_status(Ctx& ctx) {
   BodyReader in(ctx.req);
   const auto status = in.text("status");
   if (in.failed()) return in.problem();
-  if (status != "ACTIVE" && status != "SUSPENDED") return bad_body("status must be ACTIVE or SUSPENDED");
+  if (status != "ACTIVE" && status != "SUSPENDED")
+    return bad_body("status must be ACTIVE or SUSPENDED");
   return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
     Membership me;
     if (auto refusal = load_member(ctx, c, me)) return *refusal;

@@ -16,8 +16,8 @@ constexpr std::string_view kMembershipColumns =
     "FROM members m JOIN organizations o ON o.id = m.org_id ";
 
 Membership read_membership(const db::Statement& s) {
-  return Membership{s.text(0), s.text(1), s.text(2),    s.text(3),
-                    s.text(4), s.text(5), s.integer(6), s.boolean(7), s.integer(8)};
+  return Membership{s.text(0), s.text(1),    s.text(2),    s.text(3),   s.text(4),
+                    s.text(5), s.integer(6), s.boolean(7), s.integer(8)};
 }
 
 constexpr std::string_view kMemberColumns =
@@ -25,7 +25,7 @@ constexpr std::string_view kMemberColumns =
     "m.invited_at, m.joined_at FROM members m JOIN users u ON u.id = m.user_id ";
 
 Member read_member(const db::Statement& s) {
-  return Member{s.text(0), s.text(1), s.text(2),    s.text(3),         s.text(4),
+  return Member{s.text(0), s.text(1), s.text(2), s.text(3),    s.text(4),
                 s.text(5), s.text(6), s.text(7), s.integer(8), s.maybe_integer(9)};
 }
 
@@ -71,10 +71,11 @@ Result<Seats> seats_of(db::Connection& c, std::string_view org_id) {
   auto used = db::scalar(c, "SELECT COUNT(*) FROM members WHERE org_id = ?1", org_id);
   if (!used) return used.error();
   seats.used = *used;
-  auto paid = db::one(c,
-                      "SELECT seats FROM subscriptions WHERE org_id = ?1 AND status IN ('ACTIVE', "
-                      "'ON_HOLD') ORDER BY created_at DESC LIMIT 1",
-                      [](const db::Statement& s) { return s.integer(0); }, org_id);
+  auto paid = db::one(
+      c,
+      "SELECT seats FROM subscriptions WHERE org_id = ?1 AND status IN ('ACTIVE', "
+      "'ON_HOLD') ORDER BY created_at DESC LIMIT 1",
+      [](const db::Statement& s) { return s.integer(0); }, org_id);
   if (!paid) return paid.error();
   seats.running = paid->has_value();
   seats.paid = paid->value_or(0);

@@ -8,7 +8,9 @@ namespace korvi::service::testing {
 namespace http = boost::beast::http;
 namespace asio = boost::asio;
 
-Json Response::json() const { return Json::parse(body, nullptr, false); }
+Json Response::json() const {
+  return Json::parse(body, nullptr, false);
+}
 
 std::string Response::code() const {
   const auto j = json();
@@ -32,9 +34,8 @@ void Client::connect() {
   ++connections_;
 }
 
-Response Client::send(const std::string& method, const std::string& target,
-                      const std::string& body, const std::string& token,
-                      const std::string& content_type) {
+Response Client::send(const std::string& method, const std::string& target, const std::string& body,
+                      const std::string& token, const std::string& content_type) {
   if (!socket_) connect();
   http::request<http::string_body> req{http::string_to_verb(method), target, 11};
   req.set(http::field::host, "127.0.0.1");

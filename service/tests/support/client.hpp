@@ -36,7 +36,8 @@ class Client {
 
   /// Sends a request with a raw body; `token` becomes a bearer header when not empty.
   Response send(const std::string& method, const std::string& target, const std::string& body = "",
-                const std::string& token = "", const std::string& content_type = "application/json");
+                const std::string& token = "",
+                const std::string& content_type = "application/json");
 
   Response get(const std::string& target, const std::string& token = "") {
     return send("GET", target, "", token);

@@ -33,8 +33,8 @@ Account sign_up(Client& client, const std::string& email, const std::string& nam
 
 std::string create_workspace(Client& client, const Account& owner, const std::string& name,
                              const std::string& type) {
-  auto made = client.post("/api/v1/organizations", {{"name", name}, {"type", type}},
-                          owner.access_token);
+  auto made =
+      client.post("/api/v1/organizations", {{"name", name}, {"type", type}}, owner.access_token);
   EXPECT_EQ(made.status, 201u) << made.body;
   return made.data().value("id", "");
 }
@@ -51,14 +51,15 @@ std::string path_of(const std::string& url) {
 
 std::string pay_for_plan(Client& client, const Account& owner, const std::string& org,
                          const std::string& plan, int seats) {
-  auto started = client.post(org_path(org, "/billing/checkout"),
-                             {{"plan_id", plan}, {"seats", seats}, {"country", "US"}},
-                             owner.access_token);
+  auto started =
+      client.post(org_path(org, "/billing/checkout"),
+                  {{"plan_id", plan}, {"seats", seats}, {"country", "US"}}, owner.access_token);
   EXPECT_EQ(started.status, 201u) << started.body;
   const auto url = started.data().value("checkout_url", "");
   auto page = client.get(path_of(url));
   EXPECT_EQ(page.status, 200u);
-  auto paid = client.send("POST", path_of(url) + "/pay", "", "", "application/x-www-form-urlencoded");
+  auto paid =
+      client.send("POST", path_of(url) + "/pay", "", "", "application/x-www-form-urlencoded");
   EXPECT_EQ(paid.status, 200u) << paid.body;
   EXPECT_NE(paid.body.find("korvi://billing?status=succeeded"), std::string::npos);
   return url;

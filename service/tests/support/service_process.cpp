@@ -24,8 +24,8 @@ ServiceProcess::ServiceProcess(std::vector<std::string> extra, std::filesystem::
     data_dir_ = make_temp_dir();
     own_dir_ = true;
   }
-  std::vector<std::string> args = {KORVI_SERVICE_BINARY, "--port", "0", "--data-dir",
-                                   data_dir_.string(), "--fast-hash"};
+  std::vector<std::string> args = {KORVI_SERVICE_BINARY, "--port",           "0",
+                                   "--data-dir",         data_dir_.string(), "--fast-hash"};
   args.insert(args.end(), extra.begin(), extra.end());
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
@@ -62,7 +62,8 @@ std::string ServiceProcess::more_output() {
   std::string text;
   char buffer[4096];
   ssize_t n = 0;
-  while ((n = read(out_fd_, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  while ((n = read(out_fd_, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(n));
   return text;
 }
 
@@ -74,7 +75,9 @@ void ServiceProcess::stop(int signal) {
   pid_ = -1;
 }
 
-void ServiceProcess::kill_hard() { stop(SIGKILL); }
+void ServiceProcess::kill_hard() {
+  stop(SIGKILL);
+}
 
 ServiceProcess::~ServiceProcess() {
   stop(SIGTERM);
