@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -92,6 +93,7 @@ int run(const std::vector<std::string>& args) {
   settings.data_dir = data_dir;
   settings.asset_scheme = std::string(id::kAssetScheme);
   settings.automation = line.automation;
+  settings.report_first_paint = std::getenv("KORVI_REPORT_FIRST_PAINT") != nullptr;
   settings.window.label = std::string(id::kMainWindow);
   settings.window.title = std::string(id::kProductName);
   settings.window.width = id::kWindowWidth;

@@ -109,6 +109,9 @@ struct ShellSettings {
   std::string start_page = "/index.html";
   WindowSettings window;
   bool automation = false;      ///< Allow WebDriver to drive the window (tests only).
+  /// Print "first-paint <epoch ms>" to standard output once the page has painted
+  /// (for the start-up benchmark).
+  bool report_first_paint = false;
 };
 
 /// The running shell: window, web view, commands, events, tray and main-thread dispatch.

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <cstdio>
 #include <thread>
 #include <utility>
 
@@ -153,6 +154,8 @@ Result<void> GtkShell::build_window() {
   context_ = adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
   if (!context_) return fail("The web view could not be created");
 
+  // One page, served from memory: the smallest cache model fits and saves memory.
+  webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_register_uri_scheme(context_.get(), settings_.asset_scheme.c_str(),
                                          on_scheme_request, this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
@@ -183,7 +186,7 @@ Result<void> GtkShell::build_window() {
   g_object_set(web_settings.get(), "javascript-can-open-windows-automatically", FALSE,
                "enable-developer-extras", settings_.automation ? TRUE : FALSE,
                "enable-write-console-messages-to-stdout", settings_.automation ? TRUE : FALSE,
-               "enable-media-stream", TRUE, "enable-webaudio", TRUE,
+               "enable-media-stream", TRUE, "enable-webaudio", TRUE, "enable-webgl", FALSE,
                // Software rendering starts faster and uses far less memory on machines
                // without a GPU, and the interface needs no 3D.
                "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER,
@@ -196,6 +199,9 @@ Result<void> GtkShell::build_window() {
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission_request), this);
+  if (settings_.report_first_paint) {
+    g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  }
 
 
   const auto& config = settings_.window;
@@ -223,6 +229,33 @@ Result<void> GtkShell::build_window() {
   gtk_widget_show_all(window_widget_);
   gtk_window_present(window);
   return {};
+}
+
+void GtkShell::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer /*self*/) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  // The page's own paint timing, read the same way in any browser the benchmark compares.
+  static constexpr const char* kFirstPaint = R"JS(
+    return new Promise((resolve) => {
+      const done = (entry) => resolve(performance.timeOrigin + entry.startTime);
+      const found = performance.getEntriesByName('first-contentful-paint')[0];
+      if (found) return done(found);
+      new PerformanceObserver((list) => {
+        const entry = list.getEntriesByName('first-contentful-paint')[0];
+        if (entry) done(entry);
+      }).observe({ type: 'paint', buffered: true });
+    });)JS";
+  webkit_web_view_call_async_javascript_function(
+      view, kFirstPaint, -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer) {
+        ErrorSlot error;
+        auto value = adopt(webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, error.out()));
+        if (value && jsc_value_is_number(value.get()) != FALSE) {
+          std::printf("first-paint %.1f\n", jsc_value_to_double(value.get()));
+          std::fflush(stdout);
+        }
+      },
+      nullptr);
 }
 
 void GtkShell::on_window_destroy(GtkWidget* /*widget*/, gpointer self) {
@@ -399,6 +432,9 @@ Result<std::unique_ptr<Shell>> create_gtk_shell(ShellSettings settings) {
   mark_main_thread();
   // GTK must not see the command line: links and options are ours to read, and flags such
   // as --gtk-module must never reach the toolkit.
+  // The DMA-BUF renderer maps GPU buffers between processes; without a GPU it only adds a
+  // software GL stack to the window's process. A value set by the user wins.
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
     return fail("No display is available to open the Korvi window");
   }
