@@ -11,14 +11,20 @@
 namespace korvi::service::testing {
 namespace {
 
+// Appends a number; written out because GCC 12 at -O3 misreports "literal" + std::to_string().
+std::string numbered(std::string prefix, int n) {
+  prefix += std::to_string(n);
+  return prefix;
+}
+
 TEST(ConcurrencyTest, TwoHundredClientsSignInAndReadMe) {
   constexpr int kClients = 200;
   ServiceProcess service;
   {
     Client setup(service.port());
     for (int i = 0; i < kClients; ++i) {
-      sign_up(setup, "p" + std::to_string(i) + "@example.com", "Person " + std::to_string(i),
-              "password " + std::to_string(i));
+      sign_up(setup, numbered("p", i) + "@example.com", numbered("Person ", i),
+              numbered("password ", i));
     }
   }
   std::latch start(kClients);
@@ -28,13 +34,12 @@ TEST(ConcurrencyTest, TwoHundredClientsSignInAndReadMe) {
     std::vector<std::jthread> clients;
     for (int i = 0; i < kClients; ++i) {
       clients.emplace_back([&, i] {
-        const auto email = "p" + std::to_string(i) + "@example.com";
+        const auto email = numbered("p", i) + "@example.com";
         try {
           Client client(service.port());
           start.arrive_and_wait();
-          auto login =
-              client.post("/api/v1/auth/login",
-                          {{"email", email}, {"password", "password " + std::to_string(i)}});
+          auto login = client.post("/api/v1/auth/login",
+                                   {{"email", email}, {"password", numbered("password ", i)}});
           if (login.status != 200) {
             problems[i] = "login: " + login.body;
             return;

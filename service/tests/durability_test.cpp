@@ -12,6 +12,12 @@
 namespace korvi::service::testing {
 namespace {
 
+// Appends a number; written out because GCC 12 at -O3 misreports "literal" + std::to_string().
+std::string numbered(std::string prefix, int n) {
+  prefix += std::to_string(n);
+  return prefix;
+}
+
 TEST(DurabilityTest, AcknowledgedWritesSurviveSigkill) {
   const auto dir = make_temp_dir();
   Account person;
@@ -29,10 +35,10 @@ TEST(DurabilityTest, AcknowledgedWritesSurviveSigkill) {
         Client client(service.port());
         for (int i = 0; !crashed; ++i) {
           try {
-            auto made = client.post(
-                "/api/v1/organizations",
-                {{"name", "w" + std::to_string(w) + "-" + std::to_string(i)}, {"type", "TEAM"}},
-                person.access_token);
+            auto made =
+                client.post("/api/v1/organizations",
+                            {{"name", numbered("w", w) + numbered("-", i)}, {"type", "TEAM"}},
+                            person.access_token);
             if (made.status != 201) continue;
             std::lock_guard guard(lock);
             acknowledged.insert(made.data()["id"].get<std::string>());
