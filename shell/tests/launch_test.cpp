@@ -25,7 +25,9 @@ TEST(CommandLineTest, TakesOnlyOurOptionsAndWellFormedKorviLinks) {
       {{}, false, {}},
       {{"--automation"}, true, {}},
       {{"--", "--automation"}, false, {}},
-      {{"--gtk-module=evil", "--", "korvi://billing?status=paid"}, false, {"korvi://billing?status=paid"}},
+      {{"--gtk-module=evil", "--", "korvi://billing?status=paid"},
+       false,
+       {"korvi://billing?status=paid"}},
       {{"--", "korvi://one", "korvi://two"}, false, {"korvi://one", "korvi://two"}},
       {{"--", "https://example.com/", "not a link", "KORVI://upper"}, false, {"KORVI://upper"}},
       {{"--", long_link}, false, {}},
@@ -97,7 +99,8 @@ TEST(DeepLinkTest, ALaterLaunchAnnouncesItsLinksAndAlwaysBringsTheWindowForward)
   CountingWindow window;
   shell.main_window = &window;
   register_deep_links(shell, {"korvi://started"});
-  EXPECT_EQ(shell.call("deep_link.get_current", Json::object()).value(), Json::array({"korvi://started"}));
+  EXPECT_EQ(shell.call("deep_link.get_current", Json::object()).value(),
+            Json::array({"korvi://started"}));
 
   take_over_launch(shell, {"--", "korvi://mcp?code=1"});
   ASSERT_EQ(shell.emitted.size(), 1U);

@@ -33,8 +33,8 @@ void register_tray_commands(platform::Shell& shell) {
         platform::Tray* tray = shell.tray(app_identity::kTrayId);
         if (tray == nullptr) return Json(nullptr);
         const TrayAppearance appearance = tray_appearance(args["status"].get<std::string>());
-        auto changed =
-            tray->set_look(std::string(embedded::tray_icon_png(appearance.look)), appearance.tooltip);
+        auto changed = tray->set_look(std::string(embedded::tray_icon_png(appearance.look)),
+                                      appearance.tooltip);
         if (!changed) return changed.error();
         return Json(nullptr);
       });

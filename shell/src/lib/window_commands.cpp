@@ -51,13 +51,14 @@ void register_window_commands(platform::Shell& shell) {
       [](Window& w) { return Json(w.is_decorated()); });
   add(shell, "window.state", CommandRuns::at_once, [](Window& w) { return w.state(); });
 
-  shell.add_command("event.emit", CommandRuns::at_once, [&shell](const Json& args) -> CommandAnswer {
-    if (!args.contains("event") || !args["event"].is_string()) {
-      return fail("The argument 'event' must be text");
-    }
-    shell.emit(args["event"].get<std::string>(), args.value("payload", Json(nullptr)));
-    return Json(nullptr);
-  });
+  shell.add_command(
+      "event.emit", CommandRuns::at_once, [&shell](const Json& args) -> CommandAnswer {
+        if (!args.contains("event") || !args["event"].is_string()) {
+          return fail("The argument 'event' must be text");
+        }
+        shell.emit(args["event"].get<std::string>(), args.value("payload", Json(nullptr)));
+        return Json(nullptr);
+      });
 }
 
 }  // namespace korvi

@@ -6,12 +6,11 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "korvi/common/result.hpp"
 
@@ -103,12 +102,12 @@ struct WindowSettings {
 
 /// What the shell needs before it can create its window.
 struct ShellSettings {
-  std::string app_id;           ///< Reverse-DNS identifier, also names the single-instance channel.
-  std::string data_dir;         ///< Persistent web data and cookies live here.
-  std::string asset_scheme;     ///< Custom scheme serving our own files, e.g. "korvi-app".
+  std::string app_id;        ///< Reverse-DNS identifier, also names the single-instance channel.
+  std::string data_dir;      ///< Persistent web data and cookies live here.
+  std::string asset_scheme;  ///< Custom scheme serving our own files, e.g. "korvi-app".
   std::string start_page = "/index.html";
   WindowSettings window;
-  bool automation = false;      ///< Allow WebDriver to drive the window (tests only).
+  bool automation = false;  ///< Allow WebDriver to drive the window (tests only).
   /// Print "first-paint <epoch ms>" to standard output once the page has painted
   /// (for the start-up benchmark).
   bool report_first_paint = false;

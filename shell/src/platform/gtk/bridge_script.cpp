@@ -54,7 +54,8 @@ constexpr std::string_view kBridge = R"JS((() => {
 
 std::string js_string(std::string_view text) {
   // JSON strings with non-ASCII escaped are valid JavaScript string literals.
-  return nlohmann::json(std::string(text)).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  return nlohmann::json(std::string(text))
+      .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
 }
 
 void replace(std::string& text, std::string_view what, const std::string& with) {

@@ -38,58 +38,61 @@ std::string text_argument(const Json& args, const char* name) {
   return args[name].get<std::string>();
 }
 
-GtkClipboard* clipboard() { return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD); }
+GtkClipboard* clipboard() {
+  return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+}
 
 }  // namespace
 
 void register_clipboard(Shell& shell) {
-  shell.add_command("clipboard.read_text", CommandRuns::on_worker, [](const Json&) -> CommandAnswer {
-    return run_on_main_and_wait([]() -> Json {
-      GCharPtr text(gtk_clipboard_wait_for_text(clipboard()));
-      return text ? Json(text.get()) : Json(nullptr);
-    });
-  });
-  shell.add_command("clipboard.write_text", CommandRuns::on_worker,
-                    [](const Json& args) -> CommandAnswer {
-                      const std::string text = text_argument(args, "text");
-                      run_on_main_and_wait([&text] {
-                        gtk_clipboard_set_text(clipboard(), text.c_str(),
-                                               static_cast<gint>(text.size()));
-                        gtk_clipboard_store(clipboard());
+  shell.add_command("clipboard.read_text", CommandRuns::on_worker,
+                    [](const Json&) -> CommandAnswer {
+                      return run_on_main_and_wait([]() -> Json {
+                        GCharPtr text(gtk_clipboard_wait_for_text(clipboard()));
+                        return text ? Json(text.get()) : Json(nullptr);
                       });
-                      return Json(nullptr);
                     });
-  shell.add_command("clipboard.read_image", CommandRuns::on_worker, [](const Json&) -> CommandAnswer {
-    return run_on_main_and_wait([]() -> CommandAnswer {
-      auto image = adopt(gtk_clipboard_wait_for_image(clipboard()));
-      if (!image) return Json(nullptr);
-      gchar* buffer = nullptr;
-      gsize size = 0;
-      ErrorSlot error;
-      if (gdk_pixbuf_save_to_buffer(image.get(), &buffer, &size, "png", error.out(), nullptr) ==
-          FALSE) {
-        return fail("The clipboard image could not be read: " + error.message());
-      }
-      GCharPtr owned(buffer);
-      GCharPtr encoded(g_base64_encode(reinterpret_cast<const guchar*>(owned.get()), size));
-      return Json{{"width", gdk_pixbuf_get_width(image.get())},
-                  {"height", gdk_pixbuf_get_height(image.get())},
-                  {"png", encoded.get()}};
-    });
-  });
-  shell.add_command("clipboard.write_image", CommandRuns::on_worker,
-                    [](const Json& args) -> CommandAnswer {
-                      const std::string encoded = text_argument(args, "png");
-                      gsize size = 0;
-                      GCharPtr bytes(reinterpret_cast<gchar*>(g_base64_decode(encoded.c_str(), &size)));
-                      auto pixbuf = gtk::decode_png(std::string(bytes.get(), size));
-                      if (!pixbuf) return pixbuf.error();
-                      run_on_main_and_wait([&pixbuf] {
-                        gtk_clipboard_set_image(clipboard(), pixbuf->get());
-                        gtk_clipboard_store(clipboard());
-                      });
-                      return Json(nullptr);
-                    });
+  shell.add_command(
+      "clipboard.write_text", CommandRuns::on_worker, [](const Json& args) -> CommandAnswer {
+        const std::string text = text_argument(args, "text");
+        run_on_main_and_wait([&text] {
+          gtk_clipboard_set_text(clipboard(), text.c_str(), static_cast<gint>(text.size()));
+          gtk_clipboard_store(clipboard());
+        });
+        return Json(nullptr);
+      });
+  shell.add_command(
+      "clipboard.read_image", CommandRuns::on_worker, [](const Json&) -> CommandAnswer {
+        return run_on_main_and_wait([]() -> CommandAnswer {
+          auto image = adopt(gtk_clipboard_wait_for_image(clipboard()));
+          if (!image) return Json(nullptr);
+          gchar* buffer = nullptr;
+          gsize size = 0;
+          ErrorSlot error;
+          if (gdk_pixbuf_save_to_buffer(image.get(), &buffer, &size, "png", error.out(), nullptr) ==
+              FALSE) {
+            return fail("The clipboard image could not be read: " + error.message());
+          }
+          GCharPtr owned(buffer);
+          GCharPtr encoded(g_base64_encode(reinterpret_cast<const guchar*>(owned.get()), size));
+          return Json{{"width", gdk_pixbuf_get_width(image.get())},
+                      {"height", gdk_pixbuf_get_height(image.get())},
+                      {"png", encoded.get()}};
+        });
+      });
+  shell.add_command(
+      "clipboard.write_image", CommandRuns::on_worker, [](const Json& args) -> CommandAnswer {
+        const std::string encoded = text_argument(args, "png");
+        gsize size = 0;
+        GCharPtr bytes(reinterpret_cast<gchar*>(g_base64_decode(encoded.c_str(), &size)));
+        auto pixbuf = gtk::decode_png(std::string(bytes.get(), size));
+        if (!pixbuf) return pixbuf.error();
+        run_on_main_and_wait([&pixbuf] {
+          gtk_clipboard_set_image(clipboard(), pixbuf->get());
+          gtk_clipboard_store(clipboard());
+        });
+        return Json(nullptr);
+      });
 }
 
 void register_notifications(Shell& shell, std::string app_name) {
@@ -160,7 +163,8 @@ Result<void> register_scheme_handler(const std::string& scheme, const std::strin
   std::ostringstream entry;
   entry << "[Desktop Entry]\n"
         << "Type=Application\n"
-        << "Name=" << display_name << "\n"
+        << "Name=" << display_name
+        << "\n"
         // Everything after "--" is a link, never an option, whatever it looks like.
         << "Exec=" << quote_exec_argument(executable) << " -- %u\n"
         << "Terminal=false\n"

@@ -45,8 +45,7 @@ class PendingReply {
   /// Answers the page; must run on the main thread.
   void answer(const CommandAnswer& answer) {
     if (answer.ok()) {
-      const std::string text =
-          answer.value().dump(-1, ' ', false, Json::error_handler_t::replace);
+      const std::string text = answer.value().dump(-1, ' ', false, Json::error_handler_t::replace);
       auto value = adopt(jsc_value_new_string(context_.get(), text.c_str()));
       webkit_script_message_reply_return_value(reply_, value.get());
     } else {
@@ -77,7 +76,9 @@ GtkShell::~GtkShell() {
   if (window_) window_->forget();
 }
 
-std::string GtkShell::origin_prefix() const { return settings_.asset_scheme + "://main/"; }
+std::string GtkShell::origin_prefix() const {
+  return settings_.asset_scheme + "://main/";
+}
 
 void GtkShell::set_asset_provider(std::shared_ptr<const AssetProvider> provider) {
   const std::lock_guard lock(assets_mutex_);
@@ -107,7 +108,9 @@ void GtkShell::deliver_to_listeners(const std::string& event, const Json& payloa
   for (auto it = first; it != last; ++it) it->second(payload);
 }
 
-void GtkShell::dispatch(std::function<void()> task) { run_on_main(std::move(task)); }
+void GtkShell::dispatch(std::function<void()> task) {
+  run_on_main(std::move(task));
+}
 
 Window* GtkShell::window(std::string_view label) {
   if (label != settings_.window.label || !window_ || window_widget_ == nullptr) return nullptr;
@@ -127,7 +130,9 @@ Tray* GtkShell::tray(std::string_view id) {
   return found == trays_.end() ? nullptr : found->second.get();
 }
 
-void GtkShell::on_setup(std::function<void()> hook) { setup_hooks_.push_back(std::move(hook)); }
+void GtkShell::on_setup(std::function<void()> hook) {
+  setup_hooks_.push_back(std::move(hook));
+}
 
 void GtkShell::exit(int code) {
   run_on_main([this, code] {
@@ -164,8 +169,7 @@ Result<void> GtkShell::build_window() {
                                                               settings_.asset_scheme.c_str());
   if (settings_.automation) {
     webkit_web_context_set_automation_allowed(context_.get(), TRUE);
-    g_signal_connect(context_.get(), "automation-started", G_CALLBACK(on_automation_started),
-                     this);
+    g_signal_connect(context_.get(), "automation-started", G_CALLBACK(on_automation_started), this);
   }
 
   content_manager_ = adopt(webkit_user_content_manager_new());
@@ -189,20 +193,18 @@ Result<void> GtkShell::build_window() {
                "enable-media-stream", TRUE, "enable-webaudio", TRUE, "enable-webgl", FALSE,
                // Software rendering starts faster and uses far less memory on machines
                // without a GPU, and the interface needs no 3D.
-               "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER,
-               nullptr);
+               "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
 
-  view_ = WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
-      content_manager_.get(), "settings", web_settings.get(), "is-controlled-by-automation",
-      settings_.automation ? TRUE : FALSE, nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                       "user-content-manager", content_manager_.get(), "settings",
+                                       web_settings.get(), "is-controlled-by-automation",
+                                       settings_.automation ? TRUE : FALSE, nullptr));
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission_request), this);
   if (settings_.report_first_paint) {
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   }
-
 
   const auto& config = settings_.window;
   window_widget_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -292,7 +294,8 @@ void GtkShell::on_scheme_request(WebKitURISchemeRequest* request, gpointer self)
     const std::size_t size = holder->size();
     const char* data = holder->data();
     GBytes* bytes = g_bytes_new_with_free_func(
-        data, size, [](gpointer owned) { std::unique_ptr<std::string>(static_cast<std::string*>(owned)); },
+        data, size,
+        [](gpointer owned) { std::unique_ptr<std::string>(static_cast<std::string*>(owned)); },
         holder.release());
     stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);
@@ -370,8 +373,8 @@ gboolean GtkShell::on_script_message(WebKitUserContentManager* /*manager*/, JSCV
   auto* shell = static_cast<GtkShell*>(self);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
 
-  if (shell->view_ == nullptr || !starts_with(webkit_web_view_get_uri(shell->view_),
-                                              shell->origin_prefix())) {
+  if (shell->view_ == nullptr ||
+      !starts_with(webkit_web_view_get_uri(shell->view_), shell->origin_prefix())) {
     pending->answer(fail("Commands are answered only to the app's own pages"));
     return TRUE;
   }

@@ -64,8 +64,8 @@ gboolean GtkTray::on_button_release(GtkStatusIcon* /*icon*/, GdkEventButton* eve
 void GtkTray::on_popup_menu(GtkStatusIcon* icon, guint button, guint time, gpointer self) {
   auto* tray = static_cast<GtkTray*>(self);
   if (button != GDK_BUTTON_SECONDARY) return;
-  gtk_menu_popup(GTK_MENU(tray->menu_.get()), nullptr, nullptr, gtk_status_icon_position_menu,
-                 icon, button, time);
+  gtk_menu_popup(GTK_MENU(tray->menu_.get()), nullptr, nullptr, gtk_status_icon_position_menu, icon,
+                 button, time);
 }
 
 void GtkTray::on_menu_item(GtkMenuItem* item, gpointer self) {
@@ -119,14 +119,10 @@ Json GtkTray::describe() const {
       }
     }
     GCharPtr tooltip(gtk_status_icon_get_tooltip_text(icon_.get()));
-    return Json{{"id", settings_.id},
-                {"tooltip", tooltip ? tooltip.get() : ""},
-                {"amber_pixels", amber},
-                {"green_pixels", green},
-                {"embedded", embedded},
-                {"x", area.x},
-                {"y", area.y},
-                {"width", area.width},
+    return Json{{"id", settings_.id},    {"tooltip", tooltip ? tooltip.get() : ""},
+                {"amber_pixels", amber}, {"green_pixels", green},
+                {"embedded", embedded},  {"x", area.x},
+                {"y", area.y},           {"width", area.width},
                 {"height", area.height}};
   });
 }

@@ -50,8 +50,8 @@ bool GtkMainWindow::is_decorated() const {
 
 Json GtkMainWindow::state() const {
   return run_on_main_and_wait([this] {
-    Json answer = {{"maximized", false}, {"minimized", false}, {"visible", false},
-                   {"focused", false}};
+    Json answer = {
+        {"maximized", false}, {"minimized", false}, {"visible", false}, {"focused", false}};
     if (window_ == nullptr) return answer;
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
     const GdkWindowState flags = gdk != nullptr ? gdk_window_get_state(gdk) : GdkWindowState{};

@@ -8,7 +8,8 @@
 namespace korvi::platform::gtk {
 namespace {
 
-std::thread::id main_thread_id;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): set once at start-up
+std::thread::id main_thread_id;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables): set
+                                 // once at start-up
 
 gboolean run_task(gpointer data) {
   (*static_cast<std::function<void()>*>(data))();
@@ -22,9 +23,13 @@ void free_task(gpointer data) {
 
 }  // namespace
 
-void mark_main_thread() { main_thread_id = std::this_thread::get_id(); }
+void mark_main_thread() {
+  main_thread_id = std::this_thread::get_id();
+}
 
-bool on_main_thread() { return std::this_thread::get_id() == main_thread_id; }
+bool on_main_thread() {
+  return std::this_thread::get_id() == main_thread_id;
+}
 
 void run_on_main(std::function<void()> task) {
   auto owned = std::make_unique<std::function<void()>>(std::move(task));

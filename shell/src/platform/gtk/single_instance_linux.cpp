@@ -8,9 +8,8 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
-#include <thread>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "korvi/common/utf8.hpp"
 #include "platform/single_instance.hpp"
