@@ -4,6 +4,7 @@
 // BLAKE2b-512 pre-hash of "ED" signatures).
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,10 @@ class Verifier {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+/// Streams a file through a Verifier; a read failure answers "I/O error: {error}".
+Result<void> verify_file(const PublicKey& key, const Signature& signature,
+                         const std::filesystem::path& path);
 
 /// Trim white space, base64-decode (standard alphabet), require valid UTF-8: how the updater key
 /// setting and the manifest's `signature` are carried.
