@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app/tray.hpp"
+#include "korvi/common/semver.hpp"
 #include "lib/app_identity.hpp"
 #include "lib/command_line.hpp"
 #include "lib/compiled_assets.hpp"
@@ -17,7 +20,9 @@
 #include "lib/http_facility.hpp"
 #include "lib/window_commands.hpp"
 #include "open/open_external.hpp"
+#include "ota/bundle_assets.hpp"
 #include "ota/ota.hpp"
+#include "ota/self_update.hpp"
 #include "platform/facilities.hpp"
 #include "platform/single_instance.hpp"
 
@@ -73,6 +78,46 @@ void register_process(platform::Shell& shell, std::vector<std::string> args) {
                     });
 }
 
+/// The updater public key compiled into this build; empty switches bundle updates off.
+std::optional<std::string> updater_public_key() {
+  const std::string_view key = KORVI_UPDATER_PUBKEY;
+  if (key.empty()) return std::nullopt;
+  return std::string(key);
+}
+
+/// The release server: the compiled-in address unless KORVI_RELEASE_URL names another.
+std::string release_url() {
+  std::string url = KORVI_RELEASE_URL;
+  if (const char* override_url = std::getenv("KORVI_RELEASE_URL");
+      override_url != nullptr && *override_url != '\0') {
+    url = override_url;
+  }
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url;
+}
+
+/// The confirmation window. KORVI_TEST_CONFIRM_SECONDS is a test hook that shortens it for
+/// end-to-end tests of the rollback; people never set it.
+std::chrono::milliseconds confirm_window() {
+  if (const char* seconds = std::getenv("KORVI_TEST_CONFIRM_SECONDS")) {
+    char* end = nullptr;
+    const long value = std::strtol(seconds, &end, 10);
+    if (end != seconds && *end == '\0' && value > 0) return std::chrono::seconds(value);
+  }
+  return ota::kConfirmWindow;
+}
+
+ota::OtaSettings ota_settings(const std::string& data_dir) {
+  ota::OtaSettings settings;
+  settings.update_dir = std::filesystem::path(data_dir) / "ota";
+  settings.public_key = updater_public_key();
+  settings.app_version = parse_semver(id::kVersion).value();
+  settings.fingerprint = std::string(embedded::build_fingerprint());
+  settings.release_url = release_url();
+  settings.confirm_window = confirm_window();
+  return settings;
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args) {
@@ -86,7 +131,9 @@ int run(const std::vector<std::string>& args) {
   }
   if (!claim->primary) return 0;  // The running Korvi took over this launch.
 
-  ota::Ota ota;
+  // Reconcile the update record before anything is served, so the window opens on the
+  // interface that should run.
+  ota::Ota ota(ota_settings(data_dir));
 
   platform::ShellSettings settings;
   settings.app_id = std::string(id::kIdentifier);
@@ -107,7 +154,13 @@ int run(const std::vector<std::string>& args) {
     return 1;
   }
   platform::Shell& shell = **created;
-  shell.set_asset_provider(std::make_shared<CompiledAssetProvider>(embedded::embedded_web_files()));
+  shell.set_asset_provider(std::make_shared<ota::BundleAssetProvider>(
+      ota.serving_root(), std::make_shared<CompiledAssetProvider>(embedded::embedded_web_files())));
+  ota.on_rollback([&shell] {
+    shell.dispatch([&shell] {
+      if (auto* window = shell.window(id::kMainWindow)) window->run_script("location.reload()");
+    });
+  });
 
   // Facilities, in a fixed order: single instance, deep links, opener, clipboard,
   // notifications, HTTP, process.
@@ -128,7 +181,13 @@ int run(const std::vector<std::string>& args) {
   register_window_commands(shell);
   register_app_info(shell);
 
-  shell.on_setup([&shell] {
+  shell.on_setup([&shell, &ota] {
+    if (auto version = ota.probation_version()) ota.start_watchdog(std::move(*version));
+    if (auto key = updater_public_key()) {
+      ota::register_self_update(
+          shell, ota::SelfUpdateSettings{release_url(), std::move(*key),
+                                         parse_semver(id::kVersion).value(), executable_path()});
+    }
     if (auto registered = platform::register_scheme_handler(
             std::string(id::kDeepLinkScheme), std::string(id::kIdentifier),
             std::string(id::kProductName), executable_path());
@@ -140,7 +199,10 @@ int run(const std::vector<std::string>& args) {
                    tray.error().message.c_str());
     }
   });
-  return shell.run();
+  const int code = shell.run();
+  // The shell is about to go; a late rollback must not reach for its window.
+  ota.on_rollback({});
+  return code;
 }
 
 }  // namespace korvi::app

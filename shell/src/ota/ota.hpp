@@ -1,22 +1,84 @@
 #pragma once
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "korvi/common/result.hpp"
+#include "korvi/common/semver.hpp"
+#include "ota/record.hpp"
+#include "ota/serving_root.hpp"
+#include "ota/watchdog.hpp"
 #include "platform/shell.hpp"
 
 namespace korvi::ota {
 
-/// The interface-bundle update manager. Bundle updates are not built into this version of
-/// the program yet, so it behaves as on a machine where they are switched off: nothing is
-/// ever fetched, staged or activated, and the compiled-in interface always serves.
+/// How long a freshly activated bundle has to confirm itself.
+inline constexpr std::chrono::milliseconds kConfirmWindow{60'000};
+
+/// What the update manager is built from.
+struct OtaSettings {
+  std::filesystem::path update_dir;
+  std::optional<std::string> public_key;  ///< Base64 minisign key file; none = updates off.
+  Semver app_version;
+  std::string fingerprint;  ///< Build fingerprint of the compiled-in interface.
+  std::string release_url;  ///< Base address of the release server, without a trailing slash.
+  std::chrono::milliseconds confirm_window = kConfirmWindow;
+};
+
+/// The interface-bundle update manager: owns the update record (behind one mutex) and the
+/// serving root (behind its own reader-writer lock); the two locks are never held together.
 class Ota {
  public:
+  /// Loads and reconciles the record, saves it and prunes stale bundle folders.
+  explicit Ota(OtaSettings settings);
+  ~Ota();
+  Ota(const Ota&) = delete;
+  Ota& operator=(const Ota&) = delete;
+
   /// `enabled`, `active`, `staged`, in that order.
   platform::Json status() const;
-  /// The version staged by this fetch, or null when there is nothing new.
-  platform::Json fetch();
-  /// Whether a staged bundle went live.
+  /// Stages a newer signed bundle from the release server: its version, or null when there
+  /// is nothing new.
+  Result<platform::Json> fetch();
+  /// Makes the staged bundle live and starts its confirmation watchdog; false when none.
   bool apply();
   /// Ends the probation of the running bundle, if any.
   void confirm();
+
+  /// The version on probation (active and not yet confirmed), if any.
+  std::optional<std::string> probation_version() const;
+  /// Rolls `version` back unless it confirmed or was replaced by the end of the window.
+  void start_watchdog(std::string version);
+  /// Called after a rollback has been recorded, to reload the page (from any thread).
+  void on_rollback(std::function<void()> reload);
+
+  /// The root the bundle-aware asset provider reads.
+  std::shared_ptr<const ServingRoot> serving_root() const { return serving_root_; }
+  /// A copy of the in-memory record.
+  UpdateRecord record() const;
+  /// The bundle feed of this build.
+  std::string feed_url() const;
+
+ private:
+  Result<void> save();
+  void prune();
+  void roll_back(const std::string& version);
+  Result<platform::Json> download_and_stage(const std::string& version, const std::string& url,
+                                            const std::string& signature);
+
+  const OtaSettings settings_;
+  mutable std::mutex record_mutex_;
+  UpdateRecord record_;
+  std::shared_ptr<ServingRoot> serving_root_ = std::make_shared<ServingRoot>();
+  std::mutex hook_mutex_;
+  std::function<void()> reload_;
+  // Last, so its threads are joined before anything they use goes away.
+  Watchdogs watchdogs_;
 };
 
 /// Adds `ota_status`, `ota_fetch`, `ota_apply` and `ota_confirm` to the shell.
