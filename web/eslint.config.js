@@ -6,7 +6,20 @@ import tseslint from 'typescript-eslint';
 
 // Modules that turn text into data or hold state must stay testable without a page or a shell.
 // Add a folder here when such a layer appears; the patterns name what it may not import.
-const pureLayers = ['src/lib/**/*.{ts,tsx}'];
+const pureLayers = [
+  'src/lib/**/*.{ts,tsx}',
+  'src/session/**/*.{ts,tsx}',
+  'src/state/**/*.{ts,tsx}',
+];
+// The few modules whose job is to reach the shell: the transport's two roads and the link relay.
+// Screens are the page itself, so they are outside these layers.
+const shellEdges = [
+  'src/lib/api/send.ts',
+  'src/lib/api/send.test.ts',
+  'src/state/link-relay.ts',
+  'src/state/link-relay.test.ts',
+  'src/session/screens/**',
+];
 const pureLayerBans = {
   patterns: [
     {
@@ -50,6 +63,7 @@ export default defineConfig([
   },
   {
     files: pureLayers,
+    ignores: shellEdges,
     rules: { 'no-restricted-imports': ['error', pureLayerBans] },
   },
   {

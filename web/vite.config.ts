@@ -5,9 +5,13 @@ import { serviceOrigins } from './src/lib/api/origins.ts';
 import { cspPlugin } from './vite-plugins/csp.ts';
 
 export default defineConfig(({ mode }) => {
-  // Settings come from the process environment or .env files; only these two reach the bundle.
+  // Settings come from the process environment or .env files; only these three reach the bundle.
   const env = loadEnv(mode, process.cwd(), '');
-  const settings = { KORVI_ENV: env.KORVI_ENV, API_URL: env.API_URL };
+  const settings = {
+    KORVI_ENV: env.KORVI_ENV,
+    API_URL: env.API_URL,
+    KORVI_WS_URL: env.KORVI_WS_URL,
+  };
   return {
     // Relative paths let the same build run from the shell's scheme and from the service's origin.
     base: './',
@@ -15,6 +19,7 @@ export default defineConfig(({ mode }) => {
     define: {
       'import.meta.env.KORVI_ENV': JSON.stringify(settings.KORVI_ENV ?? ''),
       'import.meta.env.API_URL': JSON.stringify(settings.API_URL ?? ''),
+      'import.meta.env.KORVI_WS_URL': JSON.stringify(settings.KORVI_WS_URL ?? ''),
     },
     build: {
       outDir: 'dist',
