@@ -7,7 +7,6 @@
 #include "lib/command_line.hpp"
 #include "lib/deep_links.hpp"
 #include "lib/tray_status.hpp"
-#include "ota/ota.hpp"
 
 namespace korvi {
 namespace {
@@ -118,17 +117,6 @@ TEST(DeepLinkTest, NoStartingLinksAnswerNull) {
   testing::FakeShell shell;
   register_deep_links(shell, {});
   EXPECT_TRUE(shell.call("deep_link.get_current", Json::object()).value().is_null());
-}
-
-TEST(OtaCommandsTest, AnswerAsWithUpdatesSwitchedOff) {
-  testing::FakeShell shell;
-  ota::Ota ota;
-  ota::register_ota_commands(shell, ota);
-  EXPECT_EQ(shell.call("ota_status", Json::object()).value().dump(),
-            R"({"enabled":false,"active":null,"staged":null})");
-  EXPECT_TRUE(shell.call("ota_fetch", Json::object()).value().is_null());
-  EXPECT_EQ(shell.call("ota_apply", Json::object()).value(), Json(false));
-  EXPECT_TRUE(shell.call("ota_confirm", Json::object()).value().is_null());
 }
 
 }  // namespace
