@@ -1,5 +1,6 @@
 import { useTitleBarMode } from './shell-bridge/window-controls/title-bar-mode-store.ts';
 import { WindowControls } from './shell-bridge/window-controls/WindowControls.tsx';
+import { UpdatesRoot } from './shell-bridge/updates/UpdatesRoot.tsx';
 import './App.css';
 
 /** The first screen: the header bar with the window controls and a welcome line. */
@@ -15,6 +16,7 @@ export function App() {
         <h1>Welcome to Korvi</h1>
         <p>Your AI crew, ready when you are.</p>
       </main>
+      <UpdatesRoot />
     </div>
   );
 }
