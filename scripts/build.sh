@@ -5,6 +5,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 "$root/scripts/install-deps.sh"
+# The update signing key lives in the git-ignored keys/; only its public half is compiled in.
+"$root/scripts/make-update-key.sh" >/dev/null
 
 # The interface: npm packages only when the lockfile changed since the last install.
 if [[ ! -f web/node_modules/.package-lock.json || web/package-lock.json -nt web/node_modules/.package-lock.json ]]; then
@@ -16,4 +18,5 @@ fi
 if [[ ! -f build/CMakeCache.txt ]]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 fi
+cmake -S . -B build -DKORVI_UPDATER_PUBKEY="$(cat keys/korvi.pub.b64)" >/dev/null
 cmake --build build --parallel "$(nproc)"

@@ -12,6 +12,9 @@ ctest --test-dir build --output-on-failure --parallel 2
 echo "== interface checks"
 (cd web && npm run --silent check)
 
+echo "== fuzzers (short run)"
+"$root/fuzz/run-short.sh"
+
 echo "== end-to-end tests"
 for suite in "$root"/tests/e2e/run-*.sh; do
   [[ -x "$suite" ]] || continue
