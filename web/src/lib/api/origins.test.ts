@@ -34,6 +34,11 @@ describe('serviceOrigins', () => {
       { KORVI_ENV: 'production', API_URL: '   ' },
       ['https://api.korvi.app', 'wss://api.korvi.app'],
     ],
+    [
+      'a socket override on another host is allowed too',
+      { KORVI_ENV: 'production', KORVI_WS_URL: 'wss://chat.korvi.app/api/v1/chat/ws' },
+      ['https://api.korvi.app', 'wss://api.korvi.app', 'wss://chat.korvi.app'],
+    ],
   ])('%s', (_case, settings, origins) => {
     expect(serviceOrigins(settings)).toEqual(origins);
   });
@@ -49,6 +54,10 @@ describe('serviceOrigins', () => {
     ],
     [{ API_URL: 'api.korvi.app' }, 'API_URL is not a URL: "api.korvi.app".'],
     [{ API_URL: 'ftp://api.korvi.app' }, 'API_URL must start with http: or https:, not "ftp:".'],
+    [
+      { KORVI_WS_URL: 'https://chat.korvi.app' },
+      'KORVI_WS_URL must start with ws: or wss:, not "https:".',
+    ],
   ])('refuses %j', (settings, message) => {
     expect(() => serviceOrigins(settings)).toThrow(message);
   });
