@@ -1,22 +1,125 @@
-import { useTitleBarMode } from './shell-bridge/window-controls/title-bar-mode-store.ts';
-import { WindowControls } from './shell-bridge/window-controls/WindowControls.tsx';
+import { lazy, Suspense, useCallback, useEffect, useState } from 'react';
+import { authApi } from './lib/api/auth.ts';
+import { configuredDevIdentity, runDevSignIn } from './session/dev-sign-in.ts';
+import { EXPIRED_SESSION_NOTICE } from './session/notices.ts';
+import { StartingScreen } from './session/screens/StartingScreen.tsx';
+import type { CredentialsMode } from './session/screens/form-rules.ts';
+import { WelcomeScreen } from './session/screens/WelcomeScreen.tsx';
+import { sessionActions } from './session/actions.ts';
+import { sessionStore } from './session/session.ts';
+import { useSession } from './session/use-session.ts';
+import { Toasts } from './ui/Toasts.tsx';
 import { UpdatesRoot } from './shell-bridge/updates/UpdatesRoot.tsx';
-import './App.css';
 
-/** The first screen: the header bar with the window controls and a welcome line. */
+const loadAuthScreen = () => import('./session/screens/AuthScreen.tsx');
+const AuthScreen = lazy(loadAuthScreen);
+const WorkspacePlaceholder = lazy(() => import('./session/screens/WorkspacePlaceholder.tsx'));
+
+/** The top-level screens. */
+export type TopScreen = 'welcome' | 'auth' | 'starting' | 'onboarding' | 'dashboard';
+
+const NEEDS_SESSION: ReadonlySet<TopScreen> = new Set(['starting', 'onboarding', 'dashboard']);
+
+const devIdentity = configuredDevIdentity();
+
+/** Decides which top-level screen shows, from the session and what the person chose. */
 export function App() {
-  const titleBar = useTitleBarMode();
+  const { session, endReason } = useSession();
+  const [devSignIn, setDevSignIn] = useState(
+    () => devIdentity !== undefined && sessionStore.get() === undefined,
+  );
+  const [screen, setScreen] = useState<TopScreen>(() =>
+    sessionStore.get() !== undefined || devSignIn ? 'starting' : 'welcome',
+  );
+  const [authMode, setAuthMode] = useState<CredentialsMode>('sign-in');
+  // Each visit to the sign-in screens starts them afresh.
+  const [authVisit, setAuthVisit] = useState(0);
+
+  // The session can end anywhere (sign-out, a refused renewal, account deletion) and a sign-in
+  // stores one; the screen follows during render so no frame shows the stale screen.
+  if (session === undefined && !devSignIn && NEEDS_SESSION.has(screen)) {
+    if (endReason === 'signed-out') {
+      setScreen('welcome');
+    } else {
+      setScreen('auth');
+      setAuthMode('sign-in');
+      setAuthVisit((n) => n + 1);
+    }
+  } else if (session !== undefined && (screen === 'welcome' || screen === 'auth')) {
+    setScreen('starting');
+  }
+
+  useEffect(() => {
+    if (!devSignIn) {
+      return;
+    }
+    void runDevSignIn(sessionStore, devIdentity, authApi.login).finally(() => {
+      setDevSignIn(false);
+    });
+  }, [devSignIn]);
+
+  useEffect(() => {
+    if (screen !== 'welcome') {
+      return undefined;
+    }
+    // The sign-in screens are the likely next step; fetch their code while the person reads.
+    const idle = setTimeout(() => void loadAuthScreen(), 1500);
+    return () => {
+      clearTimeout(idle);
+    };
+  }, [screen]);
+
+  const openAuth = (mode: CredentialsMode): void => {
+    setAuthMode(mode);
+    setAuthVisit((n) => n + 1);
+    setScreen('auth');
+  };
+  const onStarted = useCallback((hasWorkspace: boolean) => {
+    setScreen(hasWorkspace ? 'dashboard' : 'onboarding');
+  }, []);
+  const onNoWorkspace = useCallback(() => {
+    setScreen('onboarding');
+  }, []);
+
+  let shown;
+  if (screen === 'welcome') {
+    shown = (
+      <WelcomeScreen
+        onSignIn={() => {
+          openAuth('sign-in');
+        }}
+        onCreateAccount={() => {
+          openAuth('sign-up');
+        }}
+      />
+    );
+  } else if (screen === 'auth') {
+    shown = (
+      <AuthScreen
+        key={authVisit}
+        initialMode={authMode}
+        initialNotice={endReason === 'expired' ? EXPIRED_SESSION_NOTICE : undefined}
+      />
+    );
+  } else if (session === undefined || screen === 'starting') {
+    shown = (
+      <StartingScreen
+        userId={session?.user.id}
+        onReady={onStarted}
+        onSignOut={sessionActions.signOut}
+      />
+    );
+  } else {
+    shown = (
+      <WorkspacePlaceholder session={session} screen={screen} onNoWorkspace={onNoWorkspace} />
+    );
+  }
+
   return (
-    <div className="app">
-      <header className="app-header" data-korvi-drag-region="" data-title-bar={titleBar}>
-        <span className="app-header-name">Korvi</span>
-        <WindowControls />
-      </header>
-      <main className="app-welcome">
-        <h1>Welcome to Korvi</h1>
-        <p>Your AI crew, ready when you are.</p>
-      </main>
+    <>
+      <Suspense fallback={null}>{shown}</Suspense>
+      <Toasts />
       <UpdatesRoot />
-    </div>
+    </>
   );
 }

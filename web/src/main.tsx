@@ -1,7 +1,8 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { App } from './App.tsx';
+import './assets/fonts.css';
 import './assets/theme.css';
+import { App } from './App.tsx';
 import { startDragRegions } from './shell-bridge/window-controls/drag-region.ts';
 
 const container = document.getElementById('root');

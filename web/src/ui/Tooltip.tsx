@@ -1,0 +1,27 @@
+import * as RadixTooltip from '@radix-ui/react-tooltip';
+import type { ReactElement } from 'react';
+import './overlay.css';
+
+/** Props of {@link Tooltip}. */
+export interface TooltipProps {
+  readonly text: string;
+  /** A single focusable element the tip describes. */
+  readonly children: ReactElement;
+  readonly side?: 'top' | 'right' | 'bottom' | 'left';
+}
+
+/** A short text shown on hover and keyboard focus, announced as the element's description. */
+export function Tooltip({ text, children, side = 'top' }: TooltipProps) {
+  return (
+    <RadixTooltip.Provider delayDuration={400}>
+      <RadixTooltip.Root>
+        <RadixTooltip.Trigger asChild>{children}</RadixTooltip.Trigger>
+        <RadixTooltip.Portal>
+          <RadixTooltip.Content className="korvi-tooltip" side={side} sideOffset={6}>
+            {text}
+          </RadixTooltip.Content>
+        </RadixTooltip.Portal>
+      </RadixTooltip.Root>
+    </RadixTooltip.Provider>
+  );
+}
