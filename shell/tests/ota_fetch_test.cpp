@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ota/download.hpp"
 #include "ota/manifest.hpp"
 #include "ota/ota.hpp"
@@ -154,6 +156,22 @@ TEST_F(FetchTest, AnUnconfirmedBundleIsRolledBackAndNeverFetchedAgain) {
   for (int i = 0; i < 100 && ota.probation_version(); ++i) std::this_thread::sleep_for(20ms);
   EXPECT_EQ(ota.record(), (UpdateRecord{kFingerprint, {}, {}, false, {"0.13.0"}}));
   EXPECT_EQ(ota.fetch()->dump(), "null");
+}
+
+TEST_F(FetchTest, FetchesAtTheSameTimeDownloadOnce) {
+  publish("0.13.0");
+  Ota ota(settings(key.public_base64()));
+  std::vector<std::string> answers(3);
+  std::vector<std::thread> threads;
+  for (auto& answer : answers) {
+    threads.emplace_back([&ota, &answer] {
+      auto fetched = ota.fetch();
+      answer = fetched ? fetched->dump() : fetched.error().message;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(answers, std::vector<std::string>(3, R"("0.13.0")"));
+  EXPECT_EQ(server.hits("/desktop/ota/" + std::string(kFingerprint) + "/korvi-0.13.0.tar.gz"), 1);
 }
 
 TEST_F(FetchTest, WithoutAKeyNothingIsAsked) {

@@ -47,6 +47,7 @@ Result<void> check_signature(const std::string& public_key, const std::string& s
 
 Result<platform::Json> Ota::fetch() {
   if (!settings_.public_key) return platform::Json(nullptr);
+  std::lock_guard serialised(fetch_mutex_);
   auto feed = download(feed_url(), kMaxBundleBytes, kTooBig);
   if (!feed) return feed.error();
   auto manifest = parse_manifest(*feed);

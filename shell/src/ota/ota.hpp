@@ -72,6 +72,9 @@ class Ota {
                                             const std::string& signature);
 
   const OtaSettings settings_;
+  // Fetches run one at a time: two downloads of one version would share a working folder.
+  // Held across the network, so it is never the record's mutex.
+  std::mutex fetch_mutex_;
   mutable std::mutex record_mutex_;
   UpdateRecord record_;
   std::shared_ptr<ServingRoot> serving_root_ = std::make_shared<ServingRoot>();
