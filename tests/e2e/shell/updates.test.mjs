@@ -143,8 +143,15 @@ const value = async (session, cmd) => {
 const bundleMark = (session) => session.execute('return document.querySelector("meta[name=korvi-bundle]")?.content ?? null;');
 const readRecord = (home) => JSON.parse(readFileSync(join(home.dataDir, 'ota/state.json'), 'utf8'));
 
+// A first build of the test copy takes minutes, longer than one test file may run; build it
+// beforehand with `KORVI_UPDATES_PREPARE_ONLY=1 node tests/e2e/shell/updates.test.mjs`.
+const prepareOnly = process.env.KORVI_UPDATES_PREPARE_ONLY === '1';
+if (prepareOnly) {
+  prepareShell();
+  process.exit(0);
+}
+
 before(async () => {
-  // A first build of the test copy takes minutes; later runs are incremental.
   prepareShell();
   scratch = mkdtempSync(join(tmpdir(), 'korvi-updates-'));
   await startReleaseServer();
