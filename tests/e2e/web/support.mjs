@@ -1,0 +1,185 @@
+// Running the built interface in Chromium against the real local service: one service per test
+// file on a fresh data folder, one browser context per test, and logs plus a screenshot kept
+// under test-results/web/ when a test fails.
+
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { createRequire } from 'node:module';
+import { join, resolve } from 'node:path';
+
+export const repo = resolve(import.meta.dirname, '../../..');
+// Playwright is a development dependency of the interface, so it is found from there.
+const { chromium } = createRequire(join(repo, 'web/package.json'))('playwright-core');
+export const serviceBinary = process.env.KORVI_SERVICE ?? join(repo, 'build/service/korvi-service');
+export const webDist = process.env.KORVI_WEB_DIST ?? join(repo, 'web/dist');
+const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
+const resultsDir = join(repo, 'test-results/web');
+
+/** The flags that keep headless Chromium quiet, offline and inside its own folder. */
+export const CHROMIUM_ARGS = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--disable-quic',
+  '--no-first-run',
+];
+
+/** Starts the service on a free port with its own data folder; answers its origin and a stop. */
+export async function startService(extraArgs = []) {
+  const dataDir = mkdtempSync(join(tmpdir(), 'korvi-web-e2e-'));
+  const child = spawn(
+    serviceBinary,
+    ['--port', '0', '--data-dir', dataDir, '--fast-hash', '--web-dir', webDist, ...extraArgs],
+    { stdio: ['ignore', 'pipe', 'pipe'] },
+  );
+  const log = [];
+  const origin = await new Promise((done, failed) => {
+    const timer = setTimeout(() => failed(new Error(`service did not start:\n${log.join('')}`)), 15000);
+    const onData = (chunk) => {
+      log.push(String(chunk));
+      const match = /listening on (http:\/\/\S+)/.exec(log.join(''));
+      if (match) {
+        clearTimeout(timer);
+        done(match[1].replace(/\/$/, ''));
+      }
+    };
+    child.stdout.on('data', onData);
+    child.stderr.on('data', onData);
+    child.once('exit', (code) => {
+      clearTimeout(timer);
+      failed(new Error(`service exited with ${code}:\n${log.join('')}`));
+    });
+  });
+  const exited = new Promise((done) => child.once('exit', done));
+  return {
+    origin,
+    log,
+    stop: async () => {
+      child.kill('SIGTERM');
+      await exited;
+      rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Launches headless Chromium from Debian. */
+export function launchBrowser() {
+  return chromium.launch({ executablePath: chromiumPath, headless: true, args: CHROMIUM_ARGS });
+}
+
+/** The mail the service has "sent", newest first. */
+export async function outbox(origin) {
+  const answer = await fetch(`${origin}/dev/outbox`);
+  const body = await answer.json();
+  if (!body.success) throw new Error(`outbox: ${JSON.stringify(body)}`);
+  return body.data;
+}
+
+/** The code in the newest mail to `email` whose subject starts with `subject`. */
+export async function latestCode(origin, email, subject) {
+  const mail = (await outbox(origin)).find((m) => m.to === email && m.subject.startsWith(subject));
+  if (!mail) throw new Error(`no mail "${subject}" to ${email}`);
+  const match = /([A-Z0-9]{4})-([A-Z0-9]{4})/.exec(mail.subject);
+  if (!match) throw new Error(`no code in "${mail.subject}"`);
+  return `${match[1]}-${match[2]}`;
+}
+
+/** Calls the service's API from the test itself. */
+export async function callApi(origin, method, path, { body, token } = {}) {
+  const headers = { Accept: 'application/json' };
+  if (body !== undefined) headers['Content-Type'] = 'application/json';
+  if (token !== undefined) headers.Authorization = `Bearer ${token}`;
+  const answer = await fetch(`${origin}${path}`, {
+    method,
+    headers,
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  return answer.json();
+}
+
+/** Makes a confirmed account through the API, so tests that need one skip the screens. */
+export async function makeAccount(origin, { name = 'Grace Hopper', email, password }) {
+  const started = await callApi(origin, 'POST', '/api/v1/auth/register', { body: { name, email, password } });
+  if (!started.success) throw new Error(`register: ${JSON.stringify(started)}`);
+  const code = (await latestCode(origin, email, 'Your Korvi code')).replace('-', '');
+  const verified = await callApi(origin, 'POST', '/api/v1/auth/verify-otp', { body: { email, code } });
+  if (!verified.success) throw new Error(`verify: ${JSON.stringify(verified)}`);
+  return verified.data;
+}
+
+/** The session record the page keeps, or null. */
+export async function storedSession(page) {
+  return page.evaluate(() => JSON.parse(localStorage.getItem('korvi.session') ?? 'null'));
+}
+
+/** Pastes text into an element the way a clipboard paste arrives. */
+export async function pasteInto(locator, text) {
+  await locator.focus();
+  await locator.evaluate((element, pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    element.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
+let unique = 0;
+/** A fresh address for each account a test makes. */
+export function newEmail(label) {
+  unique += 1;
+  return `${label}-${process.pid}-${unique}@example.com`;
+}
+
+function safeName(text) {
+  return text.replace(/[^a-z0-9]+/gi, '-').replace(/^-|-$/g, '').slice(0, 80);
+}
+
+/**
+ * Runs `body(page)` in a new browser context at the service's page. When it fails, the page's
+ * screenshot, its console and the service's log are written under test-results/web/.
+ */
+export async function withPage(t, browser, service, body) {
+  const context = await browser.newContext({ viewport: { width: 1200, height: 760 } });
+  const page = await context.newPage();
+  const messages = [];
+  page.on('console', (message) => messages.push(`[${message.type()}] ${message.text()}`));
+  page.on('pageerror', (error) => messages.push(`[pageerror] ${error.message}`));
+  try {
+    await page.goto(`${service.origin}/`);
+    await body(page);
+  } catch (error) {
+    mkdirSync(resultsDir, { recursive: true });
+    const base = join(resultsDir, safeName(t.name));
+    await page.screenshot({ path: `${base}.png`, fullPage: true }).catch(() => {});
+    writeFileSync(
+      `${base}.log`,
+      `${error?.stack ?? error}\n\n== page console\n${messages.join('\n')}\n\n== service\n${service.log.join('')}`,
+    );
+    throw error;
+  } finally {
+    await context.close();
+  }
+}
+
+/** From the welcome screen, signs in with the credentials screen. */
+export async function signInOnPage(page, email, password) {
+  await page.getByRole('button', { name: 'Sign in', exact: true }).click();
+  await page.getByRole('heading', { name: 'Sign in to Korvi' }).waitFor();
+  await page.getByLabel('Work email').fill(email);
+  await page.getByLabel('Password', { exact: true }).fill(password);
+  await page.getByRole('button', { name: 'Sign in', exact: true }).click();
+}
+
+/** Waits for the signed-in screen of a person without a workspace. */
+export async function waitForOnboarding(page) {
+  await page.getByRole('heading', { name: 'Set up your first workspace' }).waitFor();
+}
+
+/** Opens the profile settings from the account menu. */
+export async function openProfile(page) {
+  await page.getByRole('button', { name: 'Account' }).click();
+  await page.getByRole('menuitem', { name: 'Profile' }).click();
+  await page.getByRole('heading', { name: 'Profile', exact: true }).waitFor();
+}
