@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   }
   const int runs = std::stoi(argv[5]);
   for (int run = 0; run < runs; ++run) {
-    const std::filesystem::path dir = std::filesystem::path(argv[4]) / ("run-" + std::to_string(run));
+    const std::filesystem::path dir =
+        std::filesystem::path(argv[4]) / ("run-" + std::to_string(run));
     std::filesystem::remove_all(dir);
     korvi::ota::OtaSettings settings;
     settings.update_dir = dir;
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
     korvi::ota::Ota ota(std::move(settings));
     const auto start = std::chrono::steady_clock::now();
     auto answer = ota.fetch();
-    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
+    const auto ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
     if (!answer) {
       std::fprintf(stderr, "ota_fetch failed: %s\n", answer.error().message.c_str());
       return 1;
