@@ -16,6 +16,12 @@ echo "== fuzzers (short run)"
 "$root/fuzz/run-short.sh"
 
 echo "== end-to-end tests"
+# The update tests sign with the key whose public half the main build compiled in, so they can
+# use the main build instead of building a shell of their own.
+export KORVI_UPDATES_BINARY="$root/build/shell/korvi"
+export KORVI_UPDATES_PUBLISH="$root/build/tools/publish/korvi-publish"
+export KORVI_UPDATES_KEY="$root/keys/korvi.key"
+export KORVI_UPDATES_WEB_DIST="$root/web/dist"
 for suite in "$root"/tests/e2e/run-*.sh; do
   [[ -x "$suite" ]] || continue
   echo "-- $(basename "$suite")"
