@@ -8,6 +8,8 @@
 
 #include "app/app.hpp"
 #include "app/config.hpp"
+#include "chat/demo_bot.hpp"
+#include "chat/hub.hpp"
 #include "demo/seed.hpp"
 #include "net/listener.hpp"
 #include "util/crypto.hpp"
@@ -56,6 +58,9 @@ int run(int argc, char** argv) {
     return 2;
   }
   Services services{*config, **database, {}, *dummy};
+  chat::DemoBot bot;
+  chat::Hub hub(ioc.get_executor(), services, bot);
+  services.chat = &hub;
   App app(services, web::find_web_root(config->web_dir));
   auto listener = std::make_shared<net::Listener>(ioc, app);
   if (auto opened = listener->open({address, config->port}); !opened) {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "agents/routes.hpp"
 #include "auth/routes.hpp"
 #include "auth/sessions.hpp"
 #include "billing/routes.hpp"
@@ -31,6 +32,7 @@ App::App(Services& services, std::filesystem::path web_root)
   router_.add(auth::routes());
   router_.add(me::routes());
   router_.add(workspaces::routes());
+  router_.add(agents::routes());
   router_.add(billing::routes());
   router_.add(billing::page_routes());
   router_.add(dev::routes());

@@ -15,6 +15,9 @@ class App {
   /// Answers one request; never throws.
   Reply handle(const Request& req);
 
+  /// What the handlers share, for the chat socket.
+  Services& services() { return svc_; }
+
  private:
   Reply route(const Request& req);
   void add_cors(const Request& req, Reply& reply) const;

@@ -32,6 +32,8 @@ std::string usage() {
   --access-token-ttl SECS   lifetime of access tokens (default 900)
   --threads N               worker threads (default: two per core, at least four)
   --allow-origin ORIGIN     another page origin allowed to call the API (repeatable)
+  --bot-pace-ms MS          pause between the demo bot's pieces of text (default 45; 0 for tests)
+  --stamp-frames            BENCHMARKS: turn frames carry a sequence number and a send time
   --fast-hash               TEST ONLY: cheapest password hashing, so test suites run quickly
   --help                    show this text
 )";
@@ -49,6 +51,8 @@ Result<Config> parse_args(int argc, char** argv) {
       config.help = true;
     } else if (flag == "--demo") {
       config.demo = true;
+    } else if (flag == "--stamp-frames") {
+      config.stamp_frames = true;
     } else if (flag == "--fast-hash") {
       config.hash_cost = HashCost::kTestOnlyMinimal;
     } else if (flag == "--host" || flag == "--data-dir" || flag == "--web-dir" ||
@@ -61,15 +65,18 @@ Result<Config> parse_args(int argc, char** argv) {
       if (flag == "--demo-email") config.demo_email = *v;
       if (flag == "--demo-password") config.demo_password = *v;
       if (flag == "--allow-origin") config.allowed_origins.emplace_back(*v);
-    } else if (flag == "--port" || flag == "--access-token-ttl" || flag == "--threads") {
+    } else if (flag == "--port" || flag == "--access-token-ttl" || flag == "--threads" ||
+               flag == "--bot-pace-ms") {
       auto v = value();
       if (!v) return v.error();
       const std::int64_t max = flag == "--port" ? 65535 : (flag == "--threads" ? 256 : 31536000);
-      auto n = number(flag, *v, flag == "--port" ? 0 : 1, max);
+      const std::int64_t min = flag == "--port" || flag == "--bot-pace-ms" ? 0 : 1;
+      auto n = number(flag, *v, min, flag == "--bot-pace-ms" ? 10000 : max);
       if (!n) return n.error();
       if (flag == "--port") config.port = static_cast<std::uint16_t>(*n);
       if (flag == "--access-token-ttl") config.access_token_ttl_s = *n;
       if (flag == "--threads") config.threads = static_cast<unsigned>(*n);
+      if (flag == "--bot-pace-ms") config.bot_pace_ms = *n;
     } else {
       return fail("unknown option " + std::string(flag) + " (see --help)");
     }

@@ -26,6 +26,8 @@ struct Config {
   /// Origins besides the service's own that may call the API from a page (the shell's scheme).
   std::vector<std::string> allowed_origins = {"korvi-app://main", "http://localhost:5173",
                                               "http://127.0.0.1:5173"};
+  std::int64_t bot_pace_ms = 45;  ///< Pause between the demo bot's small pieces of text.
+  bool stamp_frames = false;      ///< Benchmarks: turn frames carry `seq` and `at` (epoch µs).
   bool help = false;
 };
 

@@ -162,10 +162,37 @@ CREATE TABLE portal_sessions (
 );
 )sql";
 
+// Conversations are one person's chat with one bot; replies are stored when their turn ends.
+// `extra` holds the JSON of a message's steps, cards and attachments.
+constexpr std::string_view kChat = R"sql(
+ALTER TABLE agents ADD COLUMN instruction TEXT NOT NULL DEFAULT '';
+ALTER TABLE agents ADD COLUMN updated_at INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX agents_org ON agents(org_id, created_at);
+CREATE TABLE conversations (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  agent_id TEXT NOT NULL REFERENCES agents(id) ON DELETE CASCADE,
+  created_at INTEGER NOT NULL,
+  UNIQUE (user_id, agent_id)
+);
+CREATE TABLE messages (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  id TEXT NOT NULL UNIQUE,
+  conversation_id TEXT NOT NULL REFERENCES conversations(id) ON DELETE CASCADE,
+  turn_id TEXT NOT NULL,
+  sender_type TEXT NOT NULL CHECK (sender_type IN ('USER', 'AGENT', 'SYSTEM')),
+  content TEXT NOT NULL,
+  extra TEXT NOT NULL DEFAULT '{}',
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX messages_conversation ON messages(conversation_id, seq);
+CREATE INDEX messages_turn ON messages(turn_id);
+)sql";
+
 }  // namespace
 
 const std::vector<std::string_view>& migrations() {
-  static const std::vector<std::string_view> steps = {kAccounts, kWorkspaces, kBilling};
+  static const std::vector<std::string_view> steps = {kAccounts, kWorkspaces, kBilling, kChat};
   return steps;
 }
 

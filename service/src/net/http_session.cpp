@@ -4,8 +4,9 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "app/services.hpp"
+#include "chat/socket_session.hpp"
 #include "http/reply.hpp"
-#include "net/websocket_session.hpp"
 #include "util/text.hpp"
 
 namespace korvi::service::net {
@@ -140,9 +141,12 @@ void HttpSession::on_body(beast::error_code ec) {
   if (ec) return close();
   auto msg = parser_->release();
   if (beast::websocket::is_upgrade(msg)) {
-    if (msg.target() == "/api/v1/chat/ws" || msg.target().rfind("/api/v1/chat/ws?", 0) == 0) {
+    const bool chat_path =
+        msg.target() == "/api/v1/chat/ws" || msg.target().rfind("/api/v1/chat/ws?", 0) == 0;
+    if (chat_path && app_.services().chat != nullptr) {
       stream_.expires_never();
-      std::make_shared<WebSocketSession>(stream_.release_socket())->run(std::move(msg));
+      std::make_shared<chat::SocketSession>(stream_.release_socket(), *app_.services().chat)
+          ->run(std::move(msg));
       return;
     }
     return answer(not_found("no socket at this path"), false);

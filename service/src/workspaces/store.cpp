@@ -41,6 +41,19 @@ std::optional<Reply> load_member(Ctx& ctx, db::Connection& c, Membership& out) {
   return std::nullopt;
 }
 
+Result<std::optional<std::string>> active_role(db::Connection& c, std::string_view user_id,
+                                               std::string_view org_id) {
+  return db::one(
+      c, "SELECT role FROM members WHERE user_id = ?1 AND org_id = ?2 AND status = 'ACTIVE'",
+      [](const db::Statement& s) { return s.text(0); }, user_id, org_id);
+}
+
+Result<std::vector<std::string>> active_member_ids(db::Connection& c, std::string_view org_id) {
+  return db::all(
+      c, "SELECT user_id FROM members WHERE org_id = ?1 AND status = 'ACTIVE'",
+      [](const db::Statement& s) { return s.text(0); }, org_id);
+}
+
 bool may_manage(std::string_view actor, std::string_view target) {
   if (actor == "OWNER") return target != "OWNER";
   if (actor == "ADMIN") return target == "MEMBER";

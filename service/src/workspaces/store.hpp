@@ -43,6 +43,13 @@ struct Seats {
 /// active member of, so other workspaces' existence is never revealed.
 std::optional<Reply> load_member(Ctx& ctx, db::Connection& c, Membership& out);
 
+/// The role of `user_id` in `org_id` when they are an active member there, or nothing.
+Result<std::optional<std::string>> active_role(db::Connection& c, std::string_view user_id,
+                                               std::string_view org_id);
+
+/// The people who are active members of `org_id`.
+Result<std::vector<std::string>> active_member_ids(db::Connection& c, std::string_view org_id);
+
 /// Whether `actor` may manage (suspend, remove, cancel the invite of) someone with `target` role.
 bool may_manage(std::string_view actor, std::string_view target);
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/sqlite.hpp"
+#include "http/reply.hpp"
+
+namespace korvi::service::agents {
+
+/// A row of the agents table: one bot of a workspace's crew.
+struct Agent {
+  std::string id;
+  std::string org_id;
+  std::string name;
+  std::string title;
+  std::string instruction;
+  std::int64_t created_at = 0;
+  std::int64_t updated_at = 0;
+};
+
+/// The bot with this id, whatever its workspace.
+Result<std::optional<Agent>> find_agent(db::Connection& c, std::string_view id);
+
+/// A workspace's bots, oldest first.
+Result<std::vector<Agent>> agents_of(db::Connection& c, std::string_view org_id);
+
+/// The bot record on the wire; `role` is the caller's role in the bot's workspace.
+Json agent_json(const Agent& a, std::string_view role);
+
+}  // namespace korvi::service::agents

@@ -1,0 +1,123 @@
+#include "chat/actions.hpp"
+
+#include "agents/store.hpp"
+#include "auth/sessions.hpp"
+#include "chat/action_context.hpp"
+#include "workspaces/store.hpp"
+
+namespace korvi::service::chat {
+namespace {
+
+void subscribe(ActionCtx& ctx) {
+  const auto org_id = ctx.text("org_id");
+  if (!org_id || org_id->empty()) return ctx.refuse("INVALID_REQUEST", "org_id is required.");
+  auto role = workspaces::active_role(ctx.conn, ctx.user_id, *org_id);
+  if (!role) return ctx.refuse("INTERNAL_ERROR", "Something went wrong on our side. Try again.");
+  if (!*role) return ctx.refuse("NOT_FOUND", "That workspace isn't one of yours.");
+  ctx.hub.subscribe(*org_id, ctx.user_id, ctx.socket.shared_from_this());
+  ctx.socket.reply({{"type", "subscribed"}, {"org_id", *org_id}});
+}
+
+struct Action {
+  std::string_view name;
+  void (*run)(ActionCtx&);
+};
+
+constexpr Action kActions[] = {
+    {"open", open_conversation}, {"message", send_message}, {"permission", answer_permission},
+    {"input", answer_input},     {"stop", stop_turn},       {"subscribe", subscribe},
+};
+
+void refuse_frame(SocketSession& socket, std::string_view code, std::string_view message) {
+  socket.reply({{"type", "error"}, {"code", code}, {"message", message}});
+}
+
+}  // namespace
+
+void ActionCtx::refuse(std::string_view code, std::string_view message) const {
+  Json out = {{"type", "error"}, {"code", code}, {"message", message}};
+  for (const char* field : {"agent_id", "routine_id", "group_id"}) {
+    auto it = frame.find(field);
+    if (it != frame.end() && it->is_string()) out[field] = *it;
+  }
+  socket.reply(out);
+}
+
+std::optional<std::string> ActionCtx::text(std::string_view name) const {
+  auto it = frame.find(name);
+  if (it == frame.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+std::optional<Addressed> address_of(const ActionCtx& ctx, bool optional) {
+  int fields = 0;
+  for (const char* field : {"agent_id", "routine_id", "group_id"})
+    fields += ctx.frame.contains(field);
+  if (fields == 0 && optional) return Addressed{};
+  if (fields != 1) {
+    ctx.refuse("INVALID_REQUEST",
+               "Say which conversation this is for, with one of agent_id, "
+               "routine_id or group_id.");
+    return std::nullopt;
+  }
+  if (!ctx.frame.contains("agent_id")) {
+    ctx.refuse("NOT_FOUND", "Routine and group conversations aren't available on this service.");
+    return std::nullopt;
+  }
+  const auto agent_id = ctx.text("agent_id");
+  if (!agent_id || agent_id->empty()) {
+    ctx.refuse("INVALID_REQUEST", "agent_id must be a bot's id.");
+    return std::nullopt;
+  }
+  auto bot = agents::find_agent(ctx.conn, *agent_id);
+  std::optional<std::string> role;
+  if (bot && *bot) {
+    auto found = workspaces::active_role(ctx.conn, ctx.user_id, (*bot)->org_id);
+    if (found) role = *found;
+  }
+  if (!role) {
+    ctx.refuse("NOT_FOUND", "That bot isn't in any of your workspaces.");
+    return std::nullopt;
+  }
+  return Addressed{*agent_id, (*bot)->org_id};
+}
+
+void handle_action(SocketSession& socket, Hub& hub, std::string_view text) {
+  const Json frame = Json::parse(text, nullptr, false);
+  if (!frame.is_object()) {
+    return refuse_frame(socket, "INVALID_FRAME", "That frame isn't a JSON object.");
+  }
+  const auto name = frame.value("action", Json()).is_string() ? frame["action"].get<std::string>()
+                                                              : std::string();
+  const Action* action = nullptr;
+  for (const auto& a : kActions) {
+    if (a.name == name) action = &a;
+  }
+  if (action == nullptr) return refuse_frame(socket, "UNKNOWN_ACTION", "That action isn't known.");
+  auto conn = hub.services().db.connection();
+  if (!conn) {
+    return refuse_frame(socket, "INTERNAL_ERROR", "Something went wrong on our side. Try again.");
+  }
+  // Every action carries its own token: a socket outlives the access token it started with.
+  const auto token =
+      frame.value("token", Json()).is_string() ? frame["token"].get<std::string>() : std::string();
+  std::optional<Caller> caller;
+  if (!token.empty()) {
+    auto found = auth::caller_for(**conn, token);
+    if (!found) {
+      return refuse_frame(socket, "INTERNAL_ERROR", "Something went wrong on our side. Try again.");
+    }
+    caller = std::move(*found);
+  }
+  const std::string user_id = caller ? caller->user_id : std::string();
+  ActionCtx ctx{socket, hub, frame, user_id, **conn};
+  if (!caller) return ctx.refuse("UNAUTHORIZED", "You're signed out.");
+  // A socket speaks for one person; a token of anyone else is refused rather than switching.
+  if (socket.owner() && *socket.owner() != user_id) {
+    return ctx.refuse("FORBIDDEN", "This connection belongs to someone else.");
+  }
+  if (!socket.owner()) socket.bind_owner(user_id);
+  action->run(ctx);
+}
+
+}  // namespace korvi::service::chat

@@ -1,0 +1,97 @@
+#include "chat/demo_bot.hpp"
+
+#include "util/text.hpp"
+
+namespace korvi::service::chat {
+
+namespace asio = boost::asio;
+
+namespace {
+
+using Script = asio::awaitable<TurnEnd> (*)(const TurnRequest&, TurnIo&);
+
+struct Showcase {
+  std::string_view word;
+  Script script;
+};
+
+constexpr Showcase kShowcases[] = {
+    {"steps", demo_steps},     {"tools", demo_tools},       {"permission", demo_permission},
+    {"payment", demo_payment}, {"question", demo_question}, {"ask", demo_ask},
+    {"app", demo_app},         {"card", demo_card},         {"file", demo_file},
+    {"error", demo_error},     {"long", demo_long},
+};
+
+constexpr std::string_view kHelp =
+    "I'm the practice bot of this local service. Start a message with one of these to see what a "
+    "reply can hold: /demo steps, /demo tools, /demo permission, /demo payment, /demo question, "
+    "/demo ask <bot name>, /demo app, /demo card, /demo file, /demo error, /demo long.";
+
+// The word after "/demo", lower-cased, when the message starts with it.
+std::optional<std::string> showcase_word(std::string_view text) {
+  constexpr std::string_view kPrefix = "/demo";
+  if (ascii_lower(text.substr(0, kPrefix.size())) != kPrefix) return std::nullopt;
+  auto rest = text.substr(kPrefix.size());
+  if (!rest.empty() && rest.front() != ' ') return std::nullopt;
+  const auto word = trim(rest);
+  return ascii_lower(std::string_view(word).substr(0, word.find(' ')));
+}
+
+}  // namespace
+
+std::string clip(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return std::string(text);
+  std::size_t cut = bytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "…";
+}
+
+std::string plain_reply(const TurnRequest& request) {
+  std::string out = "Hi";
+  if (!request.person_name.empty())
+    out += " " + request.person_name.substr(0, request.person_name.find(' '));
+  out += "! I'm " + request.bot.name;
+  if (!request.bot.title.empty()) out += ", your " + request.bot.title;
+  out += ".";
+  const auto brief =
+      trim(std::string_view(request.bot.instruction).substr(0, request.bot.instruction.find('\n')));
+  if (!brief.empty()) out += " I work to this brief: “" + clip(brief, 200) + "”.";
+  out += " You wrote: “" + clip(request.text, 300) + "”.";
+  if (request.text.back() == '?') {
+    out +=
+        " That's a good question. On this practice service I can only answer from your message "
+        "and my brief, so I can't look anything up yet.";
+  } else {
+    out += " Noted. On this practice service I answer from your message and my brief only.";
+  }
+  out += " Send /demo to see everything a reply can show.";
+  return out;
+}
+
+asio::awaitable<bool> stream_text(TurnIo& io, std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    // A piece is a word with the spaces that follow it; spaces are ASCII, so UTF-8 stays whole.
+    auto end = text.find(' ', start);
+    end = end == std::string_view::npos ? text.size() : text.find_first_not_of(' ', end);
+    if (end == std::string_view::npos) end = text.size();
+    if (!co_await io.pause(io.pace())) co_return false;
+    io.send({{"type", "delta"}, {"text", std::string(text.substr(start, end - start))}});
+    start = end;
+  }
+  co_return true;
+}
+
+asio::awaitable<TurnEnd> DemoBot::reply(const TurnRequest& request, TurnIo& io) {
+  if (auto word = showcase_word(request.text)) {
+    for (const auto& showcase : kShowcases) {
+      if (showcase.word == *word) co_return co_await showcase.script(request, io);
+    }
+    co_await stream_text(io, kHelp);
+    co_return TurnEnd{};
+  }
+  co_await stream_text(io, plain_reply(request));
+  co_return TurnEnd{};
+}
+
+}  // namespace korvi::service::chat

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "chat/bot_engine.hpp"
+
+namespace korvi::service::chat {
+
+/// The practice bot of the local service: no model behind it. It answers from the message and the
+/// bot's instructions, and messages starting with "/demo" make it show every kind of frame.
+class DemoBot : public BotEngine {
+ public:
+  boost::asio::awaitable<TurnEnd> reply(const TurnRequest& request, TurnIo& io) override;
+};
+
+/// Streams `text` as `delta` frames of one word each at the turn's pace; false when stopped.
+boost::asio::awaitable<bool> stream_text(TurnIo& io, std::string_view text);
+
+/// The reply to an ordinary message: who the bot is, what it was told and what it heard.
+std::string plain_reply(const TurnRequest& request);
+
+/// At most `bytes` bytes of `text`, never cutting a UTF-8 sequence, with "…" when cut.
+std::string clip(std::string_view text, std::size_t bytes);
+
+/// The scripted showcases behind "/demo <what>"; each streams its whole reply.
+boost::asio::awaitable<TurnEnd> demo_steps(const TurnRequest& request, TurnIo& io);
+boost::asio::awaitable<TurnEnd> demo_tools(const TurnRequest& request, TurnIo& io);
+boost::asio::awaitable<TurnEnd> demo_permission(const TurnRequest& request, TurnIo& io);
+boost::asio::awaitable<TurnEnd> demo_payment(const TurnRequest& request, TurnIo& io);
+boost::asio::awaitable<TurnEnd> demo_question(const TurnRequest& request, TurnIo& io);
+boost::asio::awaitable<TurnEnd> demo_ask(const TurnRequest& request, TurnIo& io);
+boost::asio::awaitable<TurnEnd> demo_app(const TurnRequest& request, TurnIo& io);
+boost::asio::awaitable<TurnEnd> demo_card(const TurnRequest& request, TurnIo& io);
+boost::asio::awaitable<TurnEnd> demo_file(const TurnRequest& request, TurnIo& io);
+boost::asio::awaitable<TurnEnd> demo_error(const TurnRequest& request, TurnIo& io);
+boost::asio::awaitable<TurnEnd> demo_long(const TurnRequest& request, TurnIo& io);
+
+}  // namespace korvi::service::chat

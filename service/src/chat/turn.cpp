@@ -1,0 +1,285 @@
+#include "chat/turn.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <exception>
+#include <iostream>
+
+#include "chat/hub.hpp"
+#include "chat/store.hpp"
+#include "util/crypto.hpp"
+#include "util/time.hpp"
+
+namespace korvi::service::chat {
+
+namespace asio = boost::asio;
+
+namespace {
+
+// How long a bot waits for the person before it gives up on a request.
+constexpr std::chrono::minutes kPermissionWait{60};
+constexpr std::chrono::minutes kInputWait{10};
+
+std::int64_t epoch_us() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+Turn::Turn(Hub& hub, std::shared_ptr<Room> room, std::string id, TurnRequest request)
+    : hub_(hub),
+      room_(std::move(room)),
+      id_(std::move(id)),
+      request_(std::move(request)),
+      strand_(asio::make_strand(hub.executor())),
+      pace_timer_(strand_) {}
+
+void Turn::start() {
+  asio::co_spawn(
+      strand_, [self = shared_from_this()] { return self->run(); }, asio::detached);
+}
+
+asio::awaitable<void> Turn::run() {
+  TurnEnd end;
+  if (!stopped()) {
+    try {
+      end = co_await hub_.engine().reply(request_, *this);
+    } catch (const std::exception& e) {
+      std::cerr << "chat: turn " << id_ << " failed: " << e.what() << "\n";
+      end = {"INTERNAL_ERROR", "Something went wrong on our side. Try again."};
+    }
+  }
+  finish(end);
+}
+
+Json Turn::decorate(Json frame) {
+  frame["turn_id"] = id_;
+  frame["agent_id"] = room_->agent_id;
+  if (hub_.services().config.stamp_frames) {
+    frame["seq"] = seq_++;
+    frame["at"] = epoch_us();
+  }
+  return frame;
+}
+
+void Turn::record_locked(const Json& frame) {
+  const auto type = frame.value("type", "");
+  if (type == "delta") {
+    text_ += frame.value("text", "");
+  } else if (type == "step") {
+    steps_.push_back(frame.value("text", ""));
+    text_.clear();
+  } else if (type == "card") {
+    Json card = frame.value("card", Json::object());
+    card["call_id"] = frame.value("call_id", "");
+    cards_.push_back(std::move(card));
+  } else if (type == "attachment") {
+    attachments_.push_back(frame.value("file", Json::object()));
+  }
+}
+
+void Turn::send(Json frame) {
+  PeerList peers;
+  std::shared_ptr<const std::string> text;
+  {
+    std::lock_guard lock(room_->mutex);
+    frame = decorate(std::move(frame));
+    record_locked(frame);
+    text = std::make_shared<const std::string>(frame.dump());
+    log_.push_back(text);
+    peers = room_->peers;
+  }
+  deliver_all(peers, text);
+}
+
+asio::awaitable<bool> Turn::pause(std::chrono::milliseconds pause) {
+  if (stopped()) co_return false;
+  if (pause.count() <= 0) {
+    // Still yield, so a long reply at full speed lets the strand's other work through.
+    co_await asio::post(strand_, asio::use_awaitable);
+    co_return !stopped();
+  }
+  pace_timer_.expires_after(pause);
+  boost::system::error_code ec;
+  co_await pace_timer_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+  co_return !stopped();
+}
+
+std::chrono::milliseconds Turn::pace() const {
+  return std::chrono::milliseconds(hub_.services().config.bot_pace_ms);
+}
+
+std::string Turn::new_call_id() {
+  return "call_" + std::to_string(++next_call_) + "_" + new_id().substr(0, 8);
+}
+
+asio::awaitable<std::optional<Json>> Turn::wait_for(const std::string& call_id, bool input,
+                                                    std::chrono::milliseconds limit) {
+  asio::steady_timer timer(strand_);
+  timer.expires_after(limit);
+  {
+    std::lock_guard lock(room_->mutex);
+    asks_[call_id] = Ask{input, &timer, std::nullopt};
+  }
+  // The answer may have come and gone between the request frame and here; then it is recorded.
+  bool answered = false;
+  {
+    std::lock_guard lock(room_->mutex);
+    answered = asks_[call_id].answer.has_value();
+  }
+  if (!answered && !stopped()) {
+    boost::system::error_code ec;
+    co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+  }
+  std::lock_guard lock(room_->mutex);
+  auto answer = std::move(asks_[call_id].answer);
+  asks_.erase(call_id);
+  answered_.insert(call_id);
+  co_return answer;
+}
+
+asio::awaitable<std::optional<std::string>> Turn::ask_permission(Json request) {
+  const std::string call_id =
+      request.contains("call_id") ? request["call_id"].get<std::string>() : new_call_id();
+  request["type"] = "permission_request";
+  request["call_id"] = call_id;
+  if (!request.contains("choices")) request["choices"] = Json::array();
+  {
+    // Registered before the frame goes out, so an answer can never arrive unannounced.
+    std::lock_guard lock(room_->mutex);
+    asks_[call_id] = Ask{false, nullptr, std::nullopt};
+  }
+  send(std::move(request));
+  auto answer = co_await wait_for(call_id, false, kPermissionWait);
+  if (!answer || stopped()) co_return std::nullopt;
+  send({{"type", "answered"}, {"call_id", call_id}});
+  co_return answer->get<std::string>();
+}
+
+asio::awaitable<std::optional<InputAnswer>> Turn::ask_input(Json request) {
+  const auto call_id = new_call_id();
+  request["type"] = "input_request";
+  request["call_id"] = call_id;
+  request["expires_at"] = iso_time(now_ms() + std::chrono::milliseconds(kInputWait).count());
+  {
+    std::lock_guard lock(room_->mutex);
+    asks_[call_id] = Ask{true, nullptr, std::nullopt};
+  }
+  send(std::move(request));
+  auto answer = co_await wait_for(call_id, true, kInputWait);
+  if (!answer || stopped()) co_return std::nullopt;
+  send({{"type", "answered"}, {"call_id", call_id}});
+  if (answer->is_null()) co_return std::nullopt;  // the person cancelled
+  co_return InputAnswer{answer->value("answers", Json::object()),
+                        answer->value("secrets", Json::object())};
+}
+
+Turn::Answer Turn::answer_permission(const std::string& call_id, const std::string& decision) {
+  {
+    std::lock_guard lock(room_->mutex);
+    auto it = asks_.find(call_id);
+    if (it == asks_.end() || it->second.answer) {
+      return answered_.contains(call_id) || it != asks_.end() ? Answer::kAlreadyAnswered
+                                                              : Answer::kUnknown;
+    }
+    if (it->second.input) return Answer::kUnknown;
+    it->second.answer = decision;
+  }
+  wake(call_id);
+  return Answer::kTaken;
+}
+
+Turn::Answer Turn::answer_input(const std::string& call_id, std::optional<InputAnswer> answer) {
+  {
+    std::lock_guard lock(room_->mutex);
+    auto it = asks_.find(call_id);
+    if (it == asks_.end() || it->second.answer) {
+      return answered_.contains(call_id) || it != asks_.end() ? Answer::kAlreadyAnswered
+                                                              : Answer::kUnknown;
+    }
+    if (!it->second.input) return Answer::kUnknown;
+    it->second.answer = answer ? Json{{"answers", std::move(answer->answers)},
+                                      {"secrets", std::move(answer->secrets)}}
+                               : Json(nullptr);
+  }
+  wake(call_id);
+  return Answer::kTaken;
+}
+
+void Turn::wake(const std::string& call_id) {
+  // Timers belong to the turn's strand; they are touched only there.
+  asio::post(strand_, [self = shared_from_this(), call_id] {
+    std::lock_guard lock(self->room_->mutex);
+    auto it = self->asks_.find(call_id);
+    if (it != self->asks_.end() && it->second.timer != nullptr) it->second.timer->cancel();
+  });
+}
+
+void Turn::stop(bool discard) {
+  {
+    std::lock_guard lock(room_->mutex);
+    if (finished_) return;
+    discard_ = discard_ || discard;
+    stopped_ = true;
+  }
+  asio::post(strand_, [self = shared_from_this()] {
+    self->pace_timer_.cancel();
+    std::lock_guard lock(self->room_->mutex);
+    for (auto& [id, ask] : self->asks_) {
+      if (ask.timer != nullptr) ask.timer->cancel();
+    }
+  });
+}
+
+void Turn::finish(const TurnEnd& end) {
+  PeerList peers;
+  std::shared_ptr<const std::string> text;
+  std::shared_ptr<Turn> next;
+  {
+    std::lock_guard lock(room_->mutex);
+    finished_ = true;
+    std::optional<std::string> message_id;
+    const bool has_reply =
+        !text_.empty() || !steps_.empty() || !cards_.empty() || !attachments_.empty();
+    if (has_reply && !discard_) {
+      NewMessage m{new_id(), "", id_, "AGENT", text_, Json::object(), now_ms()};
+      if (!steps_.empty()) m.extra["steps"] = steps_;
+      if (!cards_.empty()) m.extra["cards"] = cards_;
+      if (!attachments_.empty()) m.extra["attachments"] = attachments_;
+      auto stored = hub_.services().db.write([&](db::Connection& c) -> Result<void> {
+        auto conversation = ensure_conversation(c, room_->user_id, room_->agent_id);
+        if (!conversation) return conversation.error();
+        m.conversation_id = *conversation;
+        return add_message(c, m);
+      });
+      if (stored && *stored) {
+        message_id = m.id;
+      } else {
+        std::cerr << "chat: reply of turn " << id_ << " not stored\n";
+      }
+    }
+    Json frame;
+    if (end.error_code && !stopped()) {
+      frame = {{"type", "error"}, {"code", *end.error_code}, {"message", end.error_message}};
+    } else {
+      frame = {{"type", "done"}};
+      if (message_id) frame["message_id"] = *message_id;
+      if (stopped()) frame["stopped"] = true;
+    }
+    text = std::make_shared<const std::string>(decorate(std::move(frame)).dump());
+    log_.clear();
+    log_.shrink_to_fit();
+    peers = room_->peers;
+    next = hub_.finish_turn_locked(*room_, id_);
+  }
+  deliver_all(peers, text);
+  if (next) next->start();
+}
+
+}  // namespace korvi::service::chat

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <atomic>
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "chat/bot_engine.hpp"
+#include "chat/room.hpp"
+
+namespace korvi::service::chat {
+
+class Hub;
+
+/// One bot reply in the making. Runs as a coroutine on its own strand and outlives the socket of
+/// the person who asked, so a reconnecting client sees the rest of it.
+class Turn : public TurnIo, public std::enable_shared_from_this<Turn> {
+ public:
+  /// What became of an answer to a permission request or a question.
+  enum class Answer { kTaken, kAlreadyAnswered, kUnknown };
+
+  Turn(Hub& hub, std::shared_ptr<Room> room, std::string id, TurnRequest request);
+
+  const std::string& id() const { return id_; }
+  const std::shared_ptr<Room>& room() const { return room_; }
+
+  /// Starts producing the reply.
+  void start();
+
+  /// Records the person's decision on the request `call_id`; safe from any thread.
+  Answer answer_permission(const std::string& call_id, const std::string& decision);
+  /// Records the person's answers to the question `call_id` (nothing: cancelled).
+  Answer answer_input(const std::string& call_id, std::optional<InputAnswer> answer);
+  /// Stops the turn; with `discard` its reply is not kept. Safe from any thread.
+  void stop(bool discard);
+
+  /// The frames sent so far, for a connection that joins while the turn runs. Needs the room's
+  /// lock held.
+  const std::vector<std::shared_ptr<const std::string>>& frames_locked() const { return log_; }
+
+  void send(Json frame) override;
+  boost::asio::awaitable<bool> pause(std::chrono::milliseconds pause) override;
+  std::chrono::milliseconds pace() const override;
+  boost::asio::awaitable<std::optional<std::string>> ask_permission(Json request) override;
+  boost::asio::awaitable<std::optional<InputAnswer>> ask_input(Json request) override;
+  bool stopped() const override { return stopped_.load(); }
+  std::string new_call_id() override;
+
+ private:
+  struct Ask {
+    bool input = false;
+    boost::asio::steady_timer* timer = nullptr;  ///< Owned by the waiting coroutine.
+    std::optional<Json> answer;
+  };
+
+  boost::asio::awaitable<void> run();
+  boost::asio::awaitable<std::optional<Json>> wait_for(const std::string& call_id, bool input,
+                                                       std::chrono::milliseconds limit);
+  void wake(const std::string& call_id);
+  Json decorate(Json frame);
+  void record_locked(const Json& frame);
+  void finish(const TurnEnd& end);
+
+  Hub& hub_;
+  std::shared_ptr<Room> room_;
+  std::string id_;
+  TurnRequest request_;
+  boost::asio::strand<boost::asio::any_io_executor> strand_;
+  boost::asio::steady_timer pace_timer_;
+  std::atomic<bool> stopped_{false};
+  int next_call_ = 0;
+
+  // Guarded by room_->mutex.
+  bool discard_ = false;
+  bool finished_ = false;
+  std::int64_t seq_ = 0;
+  std::vector<std::shared_ptr<const std::string>> log_;
+  std::map<std::string, Ask> asks_;
+  std::set<std::string> answered_;
+  std::string text_;
+  Json steps_ = Json::array();
+  Json cards_ = Json::array();
+  Json attachments_ = Json::array();
+};
+
+}  // namespace korvi::service::chat
