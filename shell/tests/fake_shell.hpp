@@ -3,7 +3,11 @@
 // A stand-in for platform::Shell in unit tests: commands land in a map and are called
 // directly on the test's thread; events are recorded; main-thread tasks run at once.
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +15,38 @@
 #include "platform/shell.hpp"
 
 namespace korvi::testing {
+
+/// A stand-in main window: counts bring-to-front requests and records the scripts run in
+/// its page, which a test can wait for (the watchdog runs them from its own thread).
+class FakeWindow : public platform::Window {
+ public:
+  void minimize() override {}
+  void toggle_maximize() override {}
+  void close() override {}
+  bool is_maximized() const override { return false; }
+  bool is_decorated() const override { return false; }
+  void start_dragging() override {}
+  void bring_to_front() override { ++brought; }
+  void run_script(std::string script) override {
+    const std::lock_guard lock(mutex_);
+    scripts_.push_back(std::move(script));
+    changed_.notify_all();
+  }
+  platform::Json state() const override { return platform::Json::object(); }
+
+  std::vector<std::string> wait_for_script(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, timeout, [this] { return !scripts_.empty(); });
+    return scripts_;
+  }
+
+  std::atomic<int> brought = 0;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> scripts_;
+};
 
 class FakeShell : public platform::Shell {
  public:

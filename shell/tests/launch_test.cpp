@@ -58,23 +58,9 @@ TEST(TrayStatusTest, OnlyTheExactStatusTextsHaveTheirOwnLook) {
   }
 }
 
-class CountingWindow : public platform::Window {
- public:
-  void minimize() override {}
-  void toggle_maximize() override {}
-  void close() override {}
-  bool is_maximized() const override { return false; }
-  bool is_decorated() const override { return false; }
-  void start_dragging() override {}
-  void bring_to_front() override { ++brought; }
-  void run_script(std::string) override {}
-  Json state() const override { return Json::object(); }
-  int brought = 0;
-};
-
 TEST(DeepLinkTest, WellFormedEventsBringTheWindowForwardAndOthersChangeNothing) {
   testing::FakeShell shell;
-  CountingWindow window;
+  testing::FakeWindow window;
   shell.main_window = &window;
   register_deep_links(shell, {});
   const std::vector<std::pair<Json, bool>> cases = {
@@ -95,7 +81,7 @@ TEST(DeepLinkTest, WellFormedEventsBringTheWindowForwardAndOthersChangeNothing) 
 
 TEST(DeepLinkTest, ALaterLaunchAnnouncesItsLinksAndAlwaysBringsTheWindowForward) {
   testing::FakeShell shell;
-  CountingWindow window;
+  testing::FakeWindow window;
   shell.main_window = &window;
   register_deep_links(shell, {"korvi://started"});
   EXPECT_EQ(shell.call("deep_link.get_current", Json::object()).value(),

@@ -44,34 +44,7 @@ void stage(const std::filesystem::path& dir, const std::string& version,
   ASSERT_TRUE(save_record(dir, UpdateRecord{kFingerprint, active, version, false, {}}).ok());
 }
 
-/// Records the scripts the watchdog runs in the page and lets the test wait for one.
-class FakeWindow : public platform::Window {
- public:
-  void minimize() override {}
-  void toggle_maximize() override {}
-  void close() override {}
-  bool is_maximized() const override { return false; }
-  bool is_decorated() const override { return false; }
-  void start_dragging() override {}
-  void bring_to_front() override {}
-  void run_script(std::string script) override {
-    std::lock_guard lock(mutex_);
-    scripts_.push_back(std::move(script));
-    changed_.notify_all();
-  }
-  Json state() const override { return Json::object(); }
-
-  std::vector<std::string> wait_for_script(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, timeout, [this] { return !scripts_.empty(); });
-    return scripts_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::string> scripts_;
-};
+using testing::FakeWindow;
 
 /// Wires a rollback to the shell's window as start-up does.
 void reload_through(Ota& ota, testing::FakeShell& shell) {
