@@ -1,0 +1,104 @@
+// Signing up and in inside the real shell: every request takes the shell's HTTP road to the local
+// service on port 8080 (the address the interface is built for), and the session survives a
+// restart of the program.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { makeHome, openShell, repo, waitFor } from '../lib/harness.mjs';
+
+const serviceBinary = process.env.KORVI_SERVICE ?? join(repo, 'build/service/korvi-service');
+const PORT = 8080;
+const origin = `http://127.0.0.1:${PORT}`;
+
+async function startService() {
+  const dataDir = mkdtempSync(join(tmpdir(), 'korvi-shell-signin-'));
+  const child = spawn(serviceBinary, ['--port', String(PORT), '--data-dir', dataDir, '--fast-hash'], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let log = '';
+  child.stdout.on('data', (chunk) => (log += chunk));
+  child.stderr.on('data', (chunk) => (log += chunk));
+  const exited = new Promise((done) => child.once('exit', done));
+  await waitFor(() => log.includes('listening on') || child.exitCode !== null, { what: 'the service' });
+  if (child.exitCode !== null) throw new Error(`the service did not start on port ${PORT}:\n${log}`);
+  return {
+    log: () => log,
+    stop: async () => {
+      child.kill('SIGTERM');
+      await exited;
+      rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+async function latestCode(email) {
+  const mails = (await (await fetch(`${origin}/dev/outbox`)).json()).data;
+  const mail = mails.find((m) => m.to === email && m.subject.startsWith('Your Korvi code'));
+  return /([A-Z0-9]{4})-([A-Z0-9]{4})/.exec(mail?.subject ?? '')?.slice(1).join('');
+}
+
+// Small page helpers over WebDriver: elements by visible text or by their label, and typing.
+const quote = (text) => `"${text}"`;
+const byXPath = async (session, xpath) =>
+  Object.values(await session.request('POST', '/element', { using: 'xpath', value: xpath }))[0];
+const button = (session, text) => waitFor(() => byXPath(session, `//button[normalize-space()=${quote(text)}]`), { what: `the "${text}" button` });
+const field = (session, label) =>
+  waitFor(() => byXPath(session, `//input[@id=//label[normalize-space()=${quote(label)}]/@for or @aria-label=${quote(label)}]`), { what: `the "${label}" field` });
+const heading = (session, text) =>
+  waitFor(() => byXPath(session, `//*[self::h1 or self::h2][normalize-space()=${quote(text)}]`), { timeoutMs: 20000, what: `the heading "${text}"` });
+const text = (session, sentence) =>
+  waitFor(() => session.execute('return document.body.innerText.includes(arguments[0]);', sentence), { what: `the text "${sentence}"` });
+async function type(session, label, value) {
+  const element = await field(session, label);
+  await session.request('POST', `/element/${element}/value`, { text: value });
+}
+
+test('sign up, restart with the session kept, sign out and back in: all over the shell road', { timeout: 150000 }, async () => {
+  const service = await startService();
+  const home = makeHome();
+  const email = `shell-${process.pid}@example.com`;
+  let shell;
+  try {
+    shell = await openShell(home);
+    let { session } = shell;
+    assert.equal(await session.execute('return typeof window.__KORVI__.invoke;'), 'function');
+
+    await session.click(await button(session, 'Create an account'));
+    await type(session, 'Your name', 'Shell Person');
+    await type(session, 'Work email', email);
+    await type(session, 'Password', 'through the shell');
+    await session.click(await button(session, 'Continue'));
+    await heading(session, 'Confirm your email');
+    const code = await waitFor(() => latestCode(email), { what: 'the sign-up code' });
+    // Typed into the first box, the code runs on through the others and submits itself.
+    await type(session, 'Character 1 of 8', code);
+    await heading(session, 'Set up your first workspace');
+    const stored = await session.execute('return JSON.parse(localStorage.getItem("korvi.session")).user.email;');
+    assert.equal(stored, email);
+
+    await shell.close();
+    shell = await openShell(home);
+    session = shell.session;
+    await heading(session, 'Set up your first workspace');
+
+    await session.click(await waitFor(() => byXPath(session, '//button[@aria-label="Account"]'), { what: 'the account menu' }));
+    await session.click(await waitFor(() => byXPath(session, '//*[@role="menuitem"][normalize-space()="Sign out"]'), { what: 'Sign out' }));
+    await session.click(await button(session, 'Sign in'));
+    await heading(session, 'Sign in to Korvi');
+    await type(session, 'Work email', email);
+    await type(session, 'Password', 'not the password');
+    await session.click(await button(session, 'Sign in'));
+    await text(session, "That email and password don't match an account.");
+    // The screen kept the wrong password: Backspace it away, then type the right one.
+    await type(session, 'Password', '\uE003'.repeat('not the password'.length) + 'through the shell');
+    await session.click(await button(session, 'Sign in'));
+    await heading(session, 'Set up your first workspace');
+  } finally {
+    await shell?.close();
+    home.remove();
+    await service.stop();
+  }
+});
