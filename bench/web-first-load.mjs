@@ -3,7 +3,7 @@
 // names (entry scripts, module preloads, style sheets) and every chunk those scripts import
 // statically. Lazy chunks are left out. Builds nothing: run `npm run build` in web/ first.
 //
-//   node bench/web-first-load.mjs [dist folder] [--markdown]
+//   node bench/web-first-load.mjs [dist folder] [--markdown] [--timing[=RUNS]]
 import { readFileSync } from 'node:fs';
 import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -93,4 +93,67 @@ if (markdown) {
   }
   console.log(`JavaScript: ${js.count} files, ${js.bytes} bytes, ${js.gzip} gzip`);
   console.log(`CSS: ${css.count} files, ${css.bytes} bytes, ${css.gzip} gzip`);
+}
+
+// With --timing or --timing=RUNS: serves the build from loopback and measures, in headless Chromium with a
+// fresh profile each run, the time from navigation start to the welcome screen's "Sign in"
+// button being in the page (React has rendered it and attached its handlers) and to the first
+// frame painted after that.
+const timing = args.find((arg) => arg === '--timing' || arg.startsWith('--timing='));
+if (timing !== undefined) {
+  const { createServer } = await import('node:http');
+  const { createRequire } = await import('node:module');
+  const { extname } = await import('node:path');
+  const { chromium } = createRequire(join(here, '..', 'web', 'package.json'))('playwright-core');
+  const runsArg = Number(timing.split('=')[1]);
+  const runs = Number.isInteger(runsArg) && runsArg > 0 ? runsArg : 7;
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.svg': 'image/svg+xml' };
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = resolve(dist, `.${path === '/' ? '/index.html' : path}`);
+    if (!file.startsWith(dist)) {
+      res.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = readFileSync(file);
+      res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' }).end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic', '--no-first-run'],
+  });
+  const samples = [];
+  for (let run = 0; run < runs; run += 1) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.addInitScript(() => {
+      const seen = () => [...document.querySelectorAll('button')].some((b) => b.textContent === 'Sign in');
+      new MutationObserver((_, observer) => {
+        if (seen()) {
+          observer.disconnect();
+          window.__welcome = performance.now();
+          requestAnimationFrame(() => requestAnimationFrame(() => (window.__painted = performance.now())));
+        }
+      }).observe(document, { childList: true, subtree: true });
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => window.__painted !== undefined);
+    samples.push(await page.evaluate(() => ({ interactive: window.__welcome, painted: window.__painted })));
+    await context.close();
+  }
+  await browser.close();
+  server.close();
+  const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  const ms = (value) => `${value.toFixed(0)} ms`;
+  const interactive = samples.map((s) => s.interactive);
+  const painted = samples.map((s) => s.painted);
+  console.log(`Navigation to interactive welcome screen, ${runs} runs: median ${ms(median([...interactive]))}, min ${ms(Math.min(...interactive))}, max ${ms(Math.max(...interactive))}`);
+  console.log(`Navigation to the frame painted after it: median ${ms(median([...painted]))}, min ${ms(Math.min(...painted))}, max ${ms(Math.max(...painted))}`);
 }
