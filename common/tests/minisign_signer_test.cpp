@@ -10,22 +10,14 @@
 
 #include "korvi/common/base64.hpp"
 #include "korvi/common/minisign.hpp"
+#include "test_files.hpp"
 
 namespace korvi::minisign {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void write_text(const fs::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::read_text;
+using testing::write_text;
 
 int run(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str());

@@ -10,24 +10,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "../../common/tests/test_files.hpp"
 #include "korvi/common/minisign.hpp"
 
 namespace korvi::ota {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void write_text(const fs::path& path, std::string_view text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::read_text;
+using testing::write_text;
 
 // A sandbox with sources under src*/, archives beside them and an empty working folder
 // `work/`, so anything that escapes the working folder lands in the sandbox where we see it.
