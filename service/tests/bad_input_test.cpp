@@ -1,10 +1,6 @@
-// Malformed and hostile input, oversize bodies, unknown routes, the interface's files and the
-// chat socket's placeholder.
+// Malformed and hostile input, oversize bodies, unknown routes and the interface's files.
 #include <gtest/gtest.h>
 
-#include <boost/asio/connect.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/websocket.hpp>
 #include <fstream>
 
 #include "support/flows.hpp"
@@ -125,23 +121,6 @@ TEST_F(BadInputTest, InterfaceFilesAndTheirWalls) {
     auto r = client.get(escape);
     EXPECT_EQ(r.body.find("root:"), std::string::npos) << escape;
   }
-}
-
-TEST_F(BadInputTest, ChatSocketAnswersEveryFrameWithAnErrorAndStaysOpen) {
-  namespace beast = boost::beast;
-  boost::asio::io_context ioc;
-  beast::websocket::stream<boost::asio::ip::tcp::socket> ws(ioc);
-  ws.next_layer().connect({boost::asio::ip::make_address("127.0.0.1"), service.port()});
-  ws.handshake("127.0.0.1", "/api/v1/chat/ws");
-  for (const char* frame : {R"({"type":"open","agent_id":"x"})", "not json"}) {
-    ws.write(boost::asio::buffer(std::string(frame)));
-    beast::flat_buffer buffer;
-    ws.read(buffer);
-    auto answer = Json::parse(beast::buffers_to_string(buffer.data()));
-    EXPECT_EQ(answer["type"], "error");
-    EXPECT_FALSE(answer["code"].get<std::string>().empty());
-  }
-  ws.close(beast::websocket::close_code::normal);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #pragma once
 
+// clang-format off
+// Boost 1.74's awaitable.hpp uses std::exchange without including <utility>.
+#include <utility>
 #include <boost/asio/awaitable.hpp>
+// clang-format on
 #include <chrono>
 #include <optional>
 #include <string>
-#include <utility>  // Boost 1.74's awaitable.hpp uses std::exchange without including it.
 #include <vector>
 
 #include "http/reply.hpp"

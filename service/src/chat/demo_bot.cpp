@@ -75,7 +75,7 @@ asio::awaitable<bool> stream_text(TurnIo& io, std::string_view text) {
     auto end = text.find(' ', start);
     end = end == std::string_view::npos ? text.size() : text.find_first_not_of(' ', end);
     if (end == std::string_view::npos) end = text.size();
-    if (!co_await io.pause(io.pace())) co_return false;
+    if (const bool more = co_await io.pause(io.pace()); !more) co_return false;
     io.send({{"type", "delta"}, {"text", std::string(text.substr(start, end - start))}});
     start = end;
   }

@@ -13,11 +13,67 @@ Json bot_ref(const BotProfile& bot) {
   return {{"id", bot.id}, {"name", bot.name}, {"title", bot.title}};
 }
 
+// Nested JSON is built in plain functions, outside the coroutines: GCC 12's coroutine code
+// crashed at run time on nested braced temporaries made between awaits.
+Json page_card(const std::string& call_id) {
+  Json page = {{"id", new_id()},
+               {"title", "Launch checklist"},
+               {"snippet", "1. Write the announcement. 2. Tell support. 3. Ship."},
+               {"action", "created"}};
+  Json card = {{"kind", "page"}, {"page", std::move(page)}};
+  return {{"type", "card"}, {"call_id", call_id}, {"card", std::move(card)}};
+}
+
+Json memory_card(const std::string& call_id, const std::string& bot_id) {
+  Json memory = {{"id", new_id()},
+                 {"agent_id", bot_id},
+                 {"content", "Prefers short answers"},
+                 {"shared", false},
+                 {"reason", "You asked for shorter replies twice."}};
+  Json card = {{"kind", "memory_suggestion"}, {"memory", std::move(memory)}};
+  return {{"type", "card"}, {"call_id", call_id}, {"card", std::move(card)}};
+}
+
+Json payment_request() {
+  return {{"tool", "browser_pay"},
+          {"name", "Pay"},
+          {"summary", "Buy the e-book “Working with bots”"},
+          {"choices", {"allow_once", "deny"}},
+          {"payment",
+           {{"amount", 12.5},
+            {"currency", "USD"},
+            {"merchant", "Example Books"},
+            {"url", "https://books.example.com/checkout"},
+            {"description", "One e-book: “Working with bots”"}}}};
+}
+
+Json bank_form() {
+  const Json fields = {
+      {{"name", "code"},
+       {"label", "The code sent to your phone"},
+       {"type", "otp"},
+       {"required", true}},
+      {{"name", "password"},
+       {"label", "Bank password"},
+       {"type", "secret"},
+       {"required", true},
+       {"hint", "It goes straight to the computer"}},
+      {{"name", "account"},
+       {"label", "Which account?"},
+       {"type", "choice"},
+       {"options", {"Checking", "Savings"}},
+       {"required", false}},
+  };
+  return {{"title", "Sign in to Example Bank"},
+          {"message", "I need these to carry on."},
+          {"fields", fields}};
+}
+
 }  // namespace
 
 asio::awaitable<TurnEnd> demo_steps(const TurnRequest&, TurnIo& io) {
   for (const char* step : {"Let me look at your calendar first.", "Now the open tasks."}) {
-    if (!co_await stream_text(io, step)) co_return TurnEnd{};
+    if (const bool more = co_await stream_text(io, step); !more) co_return TurnEnd{};
     io.send({{"type", "step"}, {"text", step}});
   }
   co_await stream_text(io, "Done: two meetings today and three open tasks, none of them late.");
@@ -31,9 +87,9 @@ asio::awaitable<TurnEnd> demo_tools(const TurnRequest&, TurnIo& io) {
            {"tool", "web_search"},
            {"name", "Web search"},
            {"label", "Searching the web for “team offsite ideas”"}});
-  if (!co_await io.pause(io.pace() * 4)) co_return TurnEnd{};
+  if (const bool more = co_await io.pause(io.pace() * 4); !more) co_return TurnEnd{};
   io.send({{"type", "tool_progress"}, {"call_id", search}, {"label", "Reading 3 results"}});
-  if (!co_await io.pause(io.pace() * 4)) co_return TurnEnd{};
+  if (const bool more = co_await io.pause(io.pace() * 4); !more) co_return TurnEnd{};
   io.send({{"type", "tool_end"}, {"call_id", search}, {"tool", "web_search"}, {"status", "ok"}});
   const auto issues = io.new_call_id();
   io.send({{"type", "tool_start"},
@@ -42,7 +98,7 @@ asio::awaitable<TurnEnd> demo_tools(const TurnRequest&, TurnIo& io) {
            {"name", "List issues"},
            {"label", "Listing open issues"},
            {"server", "GitHub"}});
-  if (!co_await io.pause(io.pace() * 4)) co_return TurnEnd{};
+  if (const bool more = co_await io.pause(io.pace() * 4); !more) co_return TurnEnd{};
   io.send({{"type", "tool_end"},
            {"call_id", issues},
            {"tool", "mcp__github__list_issues"},
@@ -54,7 +110,8 @@ asio::awaitable<TurnEnd> demo_tools(const TurnRequest&, TurnIo& io) {
 }
 
 asio::awaitable<TurnEnd> demo_permission(const TurnRequest&, TurnIo& io) {
-  if (!co_await stream_text(io, "I'd like to send the weekly summary by email. "))
+  if (const bool more = co_await stream_text(io, "I'd like to send the weekly summary by email. ");
+      !more)
     co_return TurnEnd{};
   const auto call = io.new_call_id();
   const Json tool = {
@@ -74,7 +131,7 @@ asio::awaitable<TurnEnd> demo_permission(const TurnRequest&, TurnIo& io) {
     Json start = tool;
     start.update({{"type", "tool_start"}, {"call_id", call}, {"label", "Sending the summary"}});
     io.send(start);
-    if (!co_await io.pause(io.pace() * 4)) co_return TurnEnd{};
+    if (const bool more = co_await io.pause(io.pace() * 4); !more) co_return TurnEnd{};
     io.send({{"type", "tool_end"}, {"call_id", call}, {"tool", tool["tool"]}, {"status", "ok"}});
     const std::string text = *decision == "always"
                                  ? "Sent. I'll send email without asking from now on."
@@ -85,18 +142,9 @@ asio::awaitable<TurnEnd> demo_permission(const TurnRequest&, TurnIo& io) {
 }
 
 asio::awaitable<TurnEnd> demo_payment(const TurnRequest&, TurnIo& io) {
-  if (!co_await stream_text(io, "The e-book you wanted costs $12.50. ")) co_return TurnEnd{};
-  // Requests are built before any co_await: GCC 12 mishandles braced lists inside one.
-  const Json request = {{"tool", "browser_pay"},
-                        {"name", "Pay"},
-                        {"summary", "Buy the e-book “Working with bots”"},
-                        {"choices", {"allow_once", "deny"}},
-                        {"payment",
-                         {{"amount", 12.5},
-                          {"currency", "USD"},
-                          {"merchant", "Example Books"},
-                          {"url", "https://books.example.com/checkout"},
-                          {"description", "One e-book: “Working with bots”"}}}};
+  if (const bool more = co_await stream_text(io, "The e-book you wanted costs $12.50. "); !more)
+    co_return TurnEnd{};
+  const Json request = payment_request();
   const auto decision = co_await io.ask_permission(request);
   if (io.stopped()) co_return TurnEnd{};
   const std::string text =
@@ -108,26 +156,9 @@ asio::awaitable<TurnEnd> demo_payment(const TurnRequest&, TurnIo& io) {
 }
 
 asio::awaitable<TurnEnd> demo_question(const TurnRequest&, TurnIo& io) {
-  if (!co_await stream_text(io, "Your bank wants to check it's you. ")) co_return TurnEnd{};
-  const Json fields = {
-      {{"name", "code"},
-       {"label", "The code sent to your phone"},
-       {"type", "otp"},
-       {"required", true}},
-      {{"name", "password"},
-       {"label", "Bank password"},
-       {"type", "secret"},
-       {"required", true},
-       {"hint", "It goes straight to the computer"}},
-      {{"name", "account"},
-       {"label", "Which account?"},
-       {"type", "choice"},
-       {"options", {"Checking", "Savings"}},
-       {"required", false}},
-  };
-  const Json request = {{"title", "Sign in to Example Bank"},
-                        {"message", "I need these to carry on."},
-                        {"fields", fields}};
+  if (const bool more = co_await stream_text(io, "Your bank wants to check it's you. "); !more)
+    co_return TurnEnd{};
+  const Json request = bank_form();
   const auto answer = co_await io.ask_input(request);
   if (io.stopped()) co_return TurnEnd{};
   if (!answer) {
@@ -167,7 +198,7 @@ asio::awaitable<TurnEnd> demo_ask(const TurnRequest& request, TurnIo& io) {
            {"to", bot_ref(*other)},
            {"task", "Tell me in one line what you're working on."}});
   for (const auto& label : {other->name + " is reading", other->name + " is writing"}) {
-    if (!co_await io.pause(io.pace() * 4)) co_return TurnEnd{};
+    if (const bool more = co_await io.pause(io.pace() * 4); !more) co_return TurnEnd{};
     io.send({{"type", "bot_talk_step"}, {"call_id", call}, {"label", label}});
   }
   const std::string answer = "I'm " + other->name +
@@ -191,40 +222,27 @@ asio::awaitable<TurnEnd> demo_app(const TurnRequest&, TurnIo& io) {
 }
 
 asio::awaitable<TurnEnd> demo_card(const TurnRequest& request, TurnIo& io) {
-  if (!co_await stream_text(io, "I wrote the checklist down. ")) co_return TurnEnd{};
-  io.send({{"type", "card"},
-           {"call_id", io.new_call_id()},
-           {"card",
-            {{"kind", "page"},
-             {"page",
-              {{"id", new_id()},
-               {"title", "Launch checklist"},
-               {"snippet", "1. Write the announcement. 2. Tell support. 3. Ship."},
-               {"action", "created"}}}}}});
-  io.send({{"type", "card"},
-           {"call_id", io.new_call_id()},
-           {"card",
-            {{"kind", "memory_suggestion"},
-             {"memory",
-              {{"id", new_id()},
-               {"agent_id", request.bot.id},
-               {"content", "Prefers short answers"},
-               {"shared", false},
-               {"reason", "You asked for shorter replies twice."}}}}}});
+  Json page = page_card(io.new_call_id());
+  Json memory = memory_card(io.new_call_id(), request.bot.id);
+  if (const bool more = co_await stream_text(io, "I wrote the checklist down. "); !more)
+    co_return TurnEnd{};
+  io.send(std::move(page));
+  io.send(std::move(memory));
   co_await stream_text(io, "And I'd like to remember something about you.");
   co_return TurnEnd{};
 }
 
 asio::awaitable<TurnEnd> demo_file(const TurnRequest&, TurnIo& io) {
-  if (!co_await stream_text(io, "Here's the report as a file. ")) co_return TurnEnd{};
-  io.send(
-      {{"type", "attachment"},
-       {"file", {{"id", new_id()}, {"name", "report.csv"}, {"mime", "text/csv"}, {"size", 128}}}});
+  Json file = {{"id", new_id()}, {"name", "report.csv"}, {"mime", "text/csv"}, {"size", 128}};
+  Json frame = {{"type", "attachment"}, {"file", std::move(file)}};
+  if (const bool more = co_await stream_text(io, "Here's the report as a file. "); !more)
+    co_return TurnEnd{};
+  io.send(std::move(frame));
   co_return TurnEnd{};
 }
 
 asio::awaitable<TurnEnd> demo_error(const TurnRequest&, TurnIo& io) {
-  if (!co_await stream_text(io, "Let me think about ")) co_return TurnEnd{};
+  if (const bool more = co_await stream_text(io, "Let me think about "); !more) co_return TurnEnd{};
   co_return TurnEnd{"MODEL_ERROR", "The bot could not answer right now."};
 }
 

@@ -39,6 +39,17 @@ std::string create_workspace(Client& client, const Account& owner, const std::st
   return made.data().value("id", "");
 }
 
+std::string create_bot(Client& client, const Account& who, const std::string& org,
+                       const std::string& name, const std::string& title,
+                       const std::string& instruction) {
+  auto made =
+      client.post("/api/v1/agents",
+                  {{"org_id", org}, {"name", name}, {"title", title}, {"instruction", instruction}},
+                  who.access_token);
+  EXPECT_EQ(made.status, 201u) << made.body;
+  return made.data().value("id", "");
+}
+
 std::string org_path(const std::string& org, const std::string& rest) {
   return "/api/v1/organizations/" + org + rest;
 }

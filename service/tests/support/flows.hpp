@@ -30,6 +30,11 @@ std::string create_workspace(Client& client, const Account& owner, const std::st
 std::string pay_for_plan(Client& client, const Account& owner, const std::string& org,
                          const std::string& plan, int seats);
 
+/// Adds a bot to a workspace and returns its id.
+std::string create_bot(Client& client, const Account& who, const std::string& org,
+                       const std::string& name, const std::string& title = "",
+                       const std::string& instruction = "");
+
 /// Path of a workspace endpoint: /api/v1/organizations/{org}{rest}.
 std::string org_path(const std::string& org, const std::string& rest = "");
 
