@@ -8,7 +8,7 @@ namespace {
 
 // Links longer than this are not ours: the interface's routes are short, and the text is
 // handed to the page in a script.
-constexpr std::size_t kMaxLinkLength = 16 * 1024;
+constexpr std::size_t kMaxLinkLength = std::size_t{16} * 1024;
 
 }  // namespace
 

@@ -111,7 +111,8 @@ Json GtkTray::describe() const {
       const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
       for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-          const guchar* pixel = pixels + static_cast<ptrdiff_t>(y) * stride + x * 4;
+          const guchar* pixel =
+              pixels + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(x) * 4;
           if (pixel[3] < 200) continue;
           if (near(pixel, 0xFF, 0xB2, 0x24)) ++amber;
           if (near(pixel, 0x3D, 0xD6, 0x8C)) ++green;
