@@ -74,7 +74,7 @@ void open_conversation(ActionCtx& ctx) {
   ctx.socket.reply(
       {{"type", "session"}, {"agent_id", addressed->agent_id}, {"messages", std::move(messages)}});
   if (room->running) {
-    for (const auto& frame : room->running->frames_locked()) ctx.socket.reply_text(frame);
+    for (const auto& frame : room->running->replay_locked()) ctx.socket.reply_text(frame);
   }
   add_peer(room->peers, ctx.socket.shared_from_this());
 }

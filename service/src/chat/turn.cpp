@@ -92,10 +92,37 @@ void Turn::send(Json frame) {
     frame = decorate(std::move(frame));
     record_locked(frame);
     text = std::make_shared<const std::string>(frame.dump());
-    log_.push_back(text);
+    log_locked(frame, text);
     peers = room_->peers;
   }
   deliver_all(peers, text);
+}
+
+void Turn::log_locked(const Json& frame, std::shared_ptr<const std::string> text) {
+  // Deltas are kept as one run of text: a long reply replays as a few frames, not thousands.
+  if (frame.value("type", "") == "delta") {
+    delta_run_ += frame.value("text", "");
+    delta_voice_ = delta_voice_ || frame.value("voice", false);
+    return;
+  }
+  if (auto run = delta_run_frame_locked()) log_.push_back(std::move(run));
+  delta_run_.clear();
+  delta_voice_ = false;
+  log_.push_back(std::move(text));
+}
+
+std::shared_ptr<const std::string> Turn::delta_run_frame_locked() const {
+  if (delta_run_.empty()) return nullptr;
+  Json frame = {
+      {"type", "delta"}, {"text", delta_run_}, {"turn_id", id_}, {"agent_id", room_->agent_id}};
+  if (delta_voice_) frame["voice"] = true;
+  return std::make_shared<const std::string>(frame.dump());
+}
+
+std::vector<std::shared_ptr<const std::string>> Turn::replay_locked() const {
+  auto frames = log_;
+  if (auto run = delta_run_frame_locked()) frames.push_back(std::move(run));
+  return frames;
 }
 
 asio::awaitable<bool> Turn::pause(std::chrono::milliseconds pause) {
@@ -275,6 +302,8 @@ void Turn::finish(const TurnEnd& end) {
     text = std::make_shared<const std::string>(decorate(std::move(frame)).dump());
     log_.clear();
     log_.shrink_to_fit();
+    delta_run_.clear();
+    delta_run_.shrink_to_fit();
     peers = room_->peers;
     next = hub_.finish_turn_locked(*room_, id_);
   }

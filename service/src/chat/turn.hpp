@@ -39,9 +39,9 @@ class Turn : public TurnIo, public std::enable_shared_from_this<Turn> {
   /// Stops the turn; with `discard` its reply is not kept. Safe from any thread.
   void stop(bool discard);
 
-  /// The frames sent so far, for a connection that joins while the turn runs. Needs the room's
-  /// lock held.
-  const std::vector<std::shared_ptr<const std::string>>& frames_locked() const { return log_; }
+  /// The frames sent so far, for a connection that joins while the turn runs, with each run of
+  /// `delta` frames joined into one. Needs the room's lock held.
+  std::vector<std::shared_ptr<const std::string>> replay_locked() const;
 
   void send(Json frame) override;
   boost::asio::awaitable<bool> pause(std::chrono::milliseconds pause) override;
@@ -64,6 +64,8 @@ class Turn : public TurnIo, public std::enable_shared_from_this<Turn> {
   void wake(const std::string& call_id);
   Json decorate(Json frame);
   void record_locked(const Json& frame);
+  void log_locked(const Json& frame, std::shared_ptr<const std::string> text);
+  std::shared_ptr<const std::string> delta_run_frame_locked() const;
   void finish(const TurnEnd& end);
 
   Hub& hub_;
@@ -79,7 +81,9 @@ class Turn : public TurnIo, public std::enable_shared_from_this<Turn> {
   bool discard_ = false;
   bool finished_ = false;
   std::int64_t seq_ = 0;
-  std::vector<std::shared_ptr<const std::string>> log_;
+  std::vector<std::shared_ptr<const std::string>> log_;  ///< Frames but the latest deltas.
+  std::string delta_run_;  ///< Text of the deltas since the last other frame.
+  bool delta_voice_ = false;
   std::map<std::string, Ask> asks_;
   std::set<std::string> answered_;
   std::string text_;
