@@ -61,7 +61,10 @@ int run(int argc, char** argv) {
   chat::DemoBot bot;
   chat::Hub hub(ioc.get_executor(), services, bot);
   services.chat = &hub;
-  App app(services, web::find_web_root(config->web_dir));
+  const std::filesystem::path releases = config->releases_dir.empty()
+                                             ? data_dir / "releases"
+                                             : std::filesystem::path(config->releases_dir);
+  App app(services, web::find_web_root(config->web_dir), releases);
   auto listener = std::make_shared<net::Listener>(ioc, app);
   if (auto opened = listener->open({address, config->port}); !opened) {
     std::cerr << "korvi-service: " << opened.error().message << "\n";

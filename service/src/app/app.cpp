@@ -27,8 +27,8 @@ bool is_api_path(std::string_view path) {
   return path == "/api" || path.rfind("/api/", 0) == 0;
 }
 
-App::App(Services& services, std::filesystem::path web_root)
-    : svc_(services), web_root_(std::move(web_root)) {
+App::App(Services& services, std::filesystem::path web_root, std::filesystem::path releases_root)
+    : svc_(services), web_root_(std::move(web_root)), releases_root_(std::move(releases_root)) {
   router_.add(auth::routes());
   router_.add(me::routes());
   router_.add(workspaces::routes());
@@ -56,7 +56,14 @@ Reply App::route(const Request& req) {
   auto match = router_.find(req.method, req.path);
   if (match.route == nullptr) {
     if (match.path_known) return fail(405, "METHOD_NOT_ALLOWED", "method not allowed on this path");
-    if (!is_api_path(req.path) && (req.method == Method::kGet || req.method == Method::kHead)) {
+    const bool reading = req.method == Method::kGet || req.method == Method::kHead;
+    // The release server: application and interface-bundle feeds and their archives.
+    constexpr std::string_view kReleases = "/desktop/";
+    if (reading && req.path.rfind(kReleases, 0) == 0) {
+      return web::serve_file(releases_root_, req.path.substr(kReleases.size() - 1),
+                             req.method == Method::kHead, web::Missing::not_found);
+    }
+    if (!is_api_path(req.path) && reading) {
       return web::serve_file(web_root_, req.path, req.method == Method::kHead);
     }
     return not_found("no such endpoint");

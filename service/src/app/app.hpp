@@ -10,7 +10,8 @@ namespace korvi::service {
 /// Turns requests into replies: CORS, routing, sign-in checks, and the interface's files.
 class App {
  public:
-  App(Services& services, std::filesystem::path web_root);
+  /// `releases_root` holds the release server's feeds and archives, served under /desktop/.
+  App(Services& services, std::filesystem::path web_root, std::filesystem::path releases_root);
 
   /// Answers one request; never throws.
   Reply handle(const Request& req);
@@ -24,6 +25,7 @@ class App {
 
   Services& svc_;
   std::filesystem::path web_root_;
+  std::filesystem::path releases_root_;
   Router router_;
 };
 

@@ -26,6 +26,8 @@ std::string usage() {
   --port PORT               port to listen on; 0 picks a free one (default 8080)
   --data-dir DIR            folder for the database file (default ./data)
   --web-dir DIR             built interface served at / (default <repo>/web/dist)
+  --releases-dir DIR        release feeds and archives served under /desktop/
+                            (default <data-dir>/releases)
   --demo                    add a demo account, a paid workspace and a few bots
   --demo-email EMAIL        address of the demo account (default demo@korvi.local)
   --demo-password PASSWORD  password of the demo account (default korvi-demo-2025)
@@ -56,12 +58,14 @@ Result<Config> parse_args(int argc, char** argv) {
     } else if (flag == "--fast-hash") {
       config.hash_cost = HashCost::kTestOnlyMinimal;
     } else if (flag == "--host" || flag == "--data-dir" || flag == "--web-dir" ||
-               flag == "--demo-email" || flag == "--demo-password" || flag == "--allow-origin") {
+               flag == "--releases-dir" || flag == "--demo-email" || flag == "--demo-password" ||
+               flag == "--allow-origin") {
       auto v = value();
       if (!v) return v.error();
       if (flag == "--host") config.host = *v;
       if (flag == "--data-dir") config.data_dir = *v;
       if (flag == "--web-dir") config.web_dir = *v;
+      if (flag == "--releases-dir") config.releases_dir = *v;
       if (flag == "--demo-email") config.demo_email = *v;
       if (flag == "--demo-password") config.demo_password = *v;
       if (flag == "--allow-origin") config.allowed_origins.emplace_back(*v);

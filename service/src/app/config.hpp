@@ -13,8 +13,9 @@ namespace korvi::service {
 struct Config {
   std::string host = "127.0.0.1";
   std::uint16_t port = 8080;
-  std::string data_dir;  ///< Empty: "data" under the working directory.
-  std::string web_dir;   ///< Empty: found next to the executable or the working directory.
+  std::string data_dir;      ///< Empty: "data" under the working directory.
+  std::string web_dir;       ///< Empty: found next to the executable or the working directory.
+  std::string releases_dir;  ///< Release feeds and archives; empty: "releases" in the data folder.
   bool demo = false;
   std::string demo_email = "demo@korvi.local";
   std::string demo_password = "korvi-demo-2025";

@@ -35,12 +35,14 @@ Reply missing() {
 
 }  // namespace
 
-Reply serve_file(const std::filesystem::path& root, std::string_view raw_path, bool head_only) {
+Reply serve_file(const std::filesystem::path& root, std::string_view raw_path, bool head_only,
+                 Missing missing_file) {
   std::string path;
   if (!percent_decode(raw_path, path) || path.find('\0') != std::string::npos) return missing();
   std::error_code ec;
   const auto base = std::filesystem::weakly_canonical(root, ec);
   if (ec || !std::filesystem::is_directory(base, ec)) {
+    if (missing_file == Missing::not_found) return missing();
     return html(
         404,
         "<!doctype html><title>Korvi</title><p>The interface isn't built yet. Run "
@@ -53,7 +55,7 @@ Reply serve_file(const std::filesystem::path& root, std::string_view raw_path, b
   if (ec || root_end != base.end()) return missing();
   if (std::filesystem::is_directory(file, ec)) file /= "index.html";
   if (!std::filesystem::is_regular_file(file, ec)) {
-    if (relative.has_extension()) return missing();
+    if (relative.has_extension() || missing_file == Missing::not_found) return missing();
     file = base / "index.html";
   }
   std::ifstream in(file, std::ios::binary);

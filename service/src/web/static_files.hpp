@@ -7,9 +7,13 @@
 
 namespace korvi::service::web {
 
-/// Serves a file of the built interface under `root` for a raw URL path. Paths that leave the
-/// root are refused; paths without a file extension fall back to index.html (client routing).
-Reply serve_file(const std::filesystem::path& root, std::string_view raw_path, bool head_only);
+/// How a path that names no file is answered.
+enum class Missing { index_page, not_found };
+
+/// Serves a file under `root` for a raw URL path. Paths that leave the root are refused; with
+/// Missing::index_page, paths without a file extension fall back to index.html (client routing).
+Reply serve_file(const std::filesystem::path& root, std::string_view raw_path, bool head_only,
+                 Missing missing_file = Missing::index_page);
 
 /// Where the built interface is: `configured` when given, else <repo>/web/dist found from the
 /// executable's folder or the working directory.
