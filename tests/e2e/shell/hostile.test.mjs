@@ -117,7 +117,9 @@ test('bad command arguments answer an error text and the process lives on', asyn
     assert.ok(answer.error.length > 0);
   }
   assert.equal((await session.invoke('ota_apply')).value, false);
+  // Key order is read inside the page: WebDriver's own serialisation does not keep it.
+  const keys = await session.executeAsync(`window.__KORVI__.invoke('ota_status', {}).then((s) => arguments[0](Object.keys(s).join(',')));`);
+  assert.equal(keys, 'enabled,active,staged');
   const status = (await session.invoke('ota_status')).value;
-  assert.deepEqual(Object.keys(status), ['enabled', 'active', 'staged']);
   assert.deepEqual([status.active, status.staged], [null, null]);
 });
