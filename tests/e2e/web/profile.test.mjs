@@ -1,33 +1,23 @@
 // The profile settings: changing the name, and deleting the account behind its confirmation.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  launchBrowser,
   makeAccount,
   newEmail,
   openProfile,
   signInOnPage,
-  startService,
+  useServiceAndBrowser,
   storedSession,
   waitForOnboarding,
   withPage,
 } from './support.mjs';
 
-let service;
-let browser;
-before(async () => {
-  service = await startService();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await service?.stop();
-});
+const shared = useServiceAndBrowser();
 
 test('the name is saved, shown on the card and kept across a reload', (t) =>
-  withPage(t, browser, service, async (page) => {
+  withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('named');
-    await makeAccount(service.origin, { name: 'Grace Hopper', email, password: 'compiler one' });
+    await makeAccount(shared.service.origin, { name: 'Grace Hopper', email, password: 'compiler one' });
     await signInOnPage(page, email, 'compiler one');
     await waitForOnboarding(page);
     await openProfile(page);
@@ -55,9 +45,9 @@ test('the name is saved, shown on the card and kept across a reload', (t) =>
   }));
 
 test('deleting the account asks for the password, keeps the dialog open on a wrong one, then signs out', (t) =>
-  withPage(t, browser, service, async (page) => {
+  withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('leaving');
-    await makeAccount(service.origin, { email, password: 'goodbye now' });
+    await makeAccount(shared.service.origin, { email, password: 'goodbye now' });
     await signInOnPage(page, email, 'goodbye now');
     await waitForOnboarding(page);
     await openProfile(page);
@@ -78,9 +68,9 @@ test('deleting the account asks for the password, keeps the dialog open on a wro
   }));
 
 test('Cancel closes the deletion dialog and nothing happens', (t) =>
-  withPage(t, browser, service, async (page) => {
+  withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('staying');
-    await makeAccount(service.origin, { email, password: 'staying put' });
+    await makeAccount(shared.service.origin, { email, password: 'staying put' });
     await signInOnPage(page, email, 'staying put');
     await waitForOnboarding(page);
     await openProfile(page);

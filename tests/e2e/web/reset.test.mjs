@@ -1,33 +1,23 @@
 // A forgotten password replaced with the emailed code, which signs the person in.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
   latestCode,
-  launchBrowser,
   makeAccount,
   newEmail,
   pasteInto,
   signInOnPage,
-  startService,
+  useServiceAndBrowser,
   waitForOnboarding,
   withPage,
 } from './support.mjs';
 
-let service;
-let browser;
-before(async () => {
-  service = await startService();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await service?.stop();
-});
+const shared = useServiceAndBrowser();
 
 test('forgot and reset: the new password signs in at once, the old one stops working', (t) =>
-  withPage(t, browser, service, async (page) => {
+  withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('forgetful');
-    await makeAccount(service.origin, { email, password: 'old password' });
+    await makeAccount(shared.service.origin, { email, password: 'old password' });
 
     await page.getByRole('button', { name: 'Sign in', exact: true }).click();
     await page.getByLabel('Work email').fill(email);
@@ -38,7 +28,7 @@ test('forgot and reset: the new password signs in at once, the old one stops wor
     await page.getByRole('button', { name: 'Send code' }).click();
 
     await page.getByRole('heading', { name: 'Set a new password' }).waitFor();
-    const code = await latestCode(service.origin, email, 'Reset your Korvi password');
+    const code = await latestCode(shared.service.origin, email, 'Reset your Korvi password');
     await pasteInto(page.getByLabel('Character 1 of 8'), code);
     // A complete code hands focus to the new password.
     await page.waitForFunction(() => document.activeElement?.getAttribute('autocomplete') === 'new-password');
@@ -56,15 +46,15 @@ test('forgot and reset: the new password signs in at once, the old one stops wor
   }));
 
 test('a wrong reset code says so and the next try clears it', (t) =>
-  withPage(t, browser, service, async (page) => {
+  withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('typo');
-    await makeAccount(service.origin, { email, password: 'old password' });
+    await makeAccount(shared.service.origin, { email, password: 'old password' });
     await page.getByRole('button', { name: 'Sign in', exact: true }).click();
     await page.getByRole('button', { name: 'Forgot password?' }).click();
     await page.getByLabel('Work email').fill(email);
     await page.getByRole('button', { name: 'Send code' }).click();
     await page.getByRole('heading', { name: 'Set a new password' }).waitFor();
-    const code = (await latestCode(service.origin, email, 'Reset your Korvi password')).replace('-', '');
+    const code = (await latestCode(shared.service.origin, email, 'Reset your Korvi password')).replace('-', '');
     const wrong = code.slice(0, 7) + (code.endsWith('A') ? 'B' : 'A');
     await pasteInto(page.getByLabel('Character 1 of 8'), wrong);
     await page.getByLabel('New password').fill('brand new password');

@@ -1,15 +1,14 @@
 // Access tokens that last three seconds: renewed behind the person's back, and a refresh token
 // the service no longer accepts ends the session with the notice.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
   callApi,
-  launchBrowser,
   makeAccount,
   newEmail,
   openProfile,
   signInOnPage,
-  startService,
+  useServiceAndBrowser,
   storedSession,
   waitForOnboarding,
   withPage,
@@ -17,21 +16,12 @@ import {
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-let service;
-let browser;
-before(async () => {
-  service = await startService(['--access-token-ttl', '3']);
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await service?.stop();
-});
+const shared = useServiceAndBrowser(['--access-token-ttl', '3']);
 
 test('an expired access token is renewed without the person noticing', (t) =>
-  withPage(t, browser, service, async (page) => {
+  withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('renew');
-    await makeAccount(service.origin, { email, password: 'keep me in' });
+    await makeAccount(shared.service.origin, { email, password: 'keep me in' });
     await signInOnPage(page, email, 'keep me in');
     await waitForOnboarding(page);
     const before = await storedSession(page);
@@ -54,17 +44,17 @@ test('an expired access token is renewed without the person noticing', (t) =>
   }));
 
 test('a refresh token the service revoked brings the sign-in screen with the notice', (t) =>
-  withPage(t, browser, service, async (page) => {
+  withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('revoked');
-    await makeAccount(service.origin, { email, password: 'until revoked' });
+    await makeAccount(shared.service.origin, { email, password: 'until revoked' });
     await signInOnPage(page, email, 'until revoked');
     await waitForOnboarding(page);
 
     // Another party uses the refresh token, then signs that session out: the page's token is dead.
     const { refresh_token } = await storedSession(page);
-    const stolen = await callApi(service.origin, 'POST', '/api/v1/auth/refresh', { body: { refresh_token } });
+    const stolen = await callApi(shared.service.origin, 'POST', '/api/v1/auth/refresh', { body: { refresh_token } });
     assert.equal(stolen.success, true);
-    const out = await callApi(service.origin, 'POST', '/api/v1/auth/logout', { token: stolen.data.access_token });
+    const out = await callApi(shared.service.origin, 'POST', '/api/v1/auth/logout', { token: stolen.data.access_token });
     assert.equal(out.success, true);
 
     await sleep(3500);

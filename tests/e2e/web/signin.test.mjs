@@ -1,33 +1,23 @@
 // Creating an account with the emailed code, signing out and in, a wrong password, and a reload
 // that keeps the person signed in.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
   latestCode,
-  launchBrowser,
   makeAccount,
   newEmail,
   pasteInto,
   signInOnPage,
-  startService,
+  useServiceAndBrowser,
   storedSession,
   waitForOnboarding,
   withPage,
 } from './support.mjs';
 
-let service;
-let browser;
-before(async () => {
-  service = await startService();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await service?.stop();
-});
+const shared = useServiceAndBrowser();
 
 test('sign up with the emailed code, sign out, and sign in again', (t) =>
-  withPage(t, browser, service, async (page) => {
+  withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('ada');
     await page.getByRole('button', { name: 'Create an account' }).click();
     await page.getByRole('heading', { name: 'Create your account' }).waitFor();
@@ -38,7 +28,7 @@ test('sign up with the emailed code, sign out, and sign in again', (t) =>
 
     await page.getByRole('heading', { name: 'Confirm your email' }).waitFor();
     await page.getByText(email).waitFor();
-    const code = await latestCode(service.origin, email, 'Your Korvi code');
+    const code = await latestCode(shared.service.origin, email, 'Your Korvi code');
     // Lower case with its dash, as a person might copy it; the eighth character submits.
     await pasteInto(page.getByLabel('Character 1 of 8'), code.toLowerCase());
     await waitForOnboarding(page);
@@ -54,9 +44,9 @@ test('sign up with the emailed code, sign out, and sign in again', (t) =>
   }));
 
 test('a wrong password says so and offers a reset', (t) =>
-  withPage(t, browser, service, async (page) => {
+  withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('wrong');
-    await makeAccount(service.origin, { email, password: 'the right one' });
+    await makeAccount(shared.service.origin, { email, password: 'the right one' });
     await signInOnPage(page, email, 'not the right one');
     await page.getByText("That email and password don't match an account.").waitFor();
     await page.getByRole('button', { name: 'Reset your password' }).waitFor();
@@ -68,9 +58,9 @@ test('a wrong password says so and offers a reset', (t) =>
   }));
 
 test('signing up again with a taken address points to signing in', (t) =>
-  withPage(t, browser, service, async (page) => {
+  withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('taken');
-    await makeAccount(service.origin, { email, password: 'first password' });
+    await makeAccount(shared.service.origin, { email, password: 'first password' });
     await page.getByRole('button', { name: 'Create an account' }).click();
     await page.getByLabel('Your name').fill('Someone Else');
     await page.getByLabel('Work email').fill(email);
@@ -83,9 +73,9 @@ test('signing up again with a taken address points to signing in', (t) =>
   }));
 
 test('a sign-up left half-way resumes with a new code and the first password', (t) =>
-  withPage(t, browser, service, async (page) => {
+  withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('resume');
-    const started = await fetch(`${service.origin}/api/v1/auth/register`, {
+    const started = await fetch(`${shared.service.origin}/api/v1/auth/register`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ name: 'Early Bird', email, password: 'chosen first' }),
@@ -99,15 +89,15 @@ test('a sign-up left half-way resumes with a new code and the first password', (
     await page
       .getByText("You'd already started signing up with this email, so we sent a new code. Your password is the one you chose then.")
       .waitFor();
-    const code = await latestCode(service.origin, email, 'Your Korvi code');
+    const code = await latestCode(shared.service.origin, email, 'Your Korvi code');
     await page.getByLabel('Character 1 of 8').pressSequentially(code.replace('-', ''));
     await waitForOnboarding(page);
   }));
 
 test('a reload keeps the person signed in', (t) =>
-  withPage(t, browser, service, async (page) => {
+  withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('reload');
-    await makeAccount(service.origin, { email, password: 'stay with me' });
+    await makeAccount(shared.service.origin, { email, password: 'stay with me' });
     await signInOnPage(page, email, 'stay with me');
     await waitForOnboarding(page);
     await page.reload();

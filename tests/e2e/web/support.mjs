@@ -1,6 +1,7 @@
 // Running the built interface in Chromium against the real local service: one service per test
 // file on a fresh data folder, one browser context per test, and logs plus a screenshot kept
 // under test-results/web/ when a test fails.
+import { after, before } from 'node:test';
 
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -182,4 +183,18 @@ export async function openProfile(page) {
   await page.getByRole('button', { name: 'Account' }).click();
   await page.getByRole('menuitem', { name: 'Profile' }).click();
   await page.getByRole('heading', { name: 'Profile', exact: true }).waitFor();
+}
+
+/** Starts one service and one browser for a test file's tests and stops them afterwards. */
+export function useServiceAndBrowser(serviceArgs = []) {
+  const shared = { service: undefined, browser: undefined };
+  before(async () => {
+    shared.service = await startService(serviceArgs);
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.service?.stop();
+  });
+  return shared;
 }
