@@ -8,7 +8,7 @@ import { Button } from '../../ui/Button.tsx';
 import { Menu } from '../../ui/Menu.tsx';
 import { sessionActions } from '../actions.ts';
 import type { SessionRecord } from '../store.ts';
-import { activeWorkspace, rememberedWorkspace, useWorkspaceList } from './workspaces.ts';
+import { activeWorkspace, rememberedWorkspace, useWorkspaceList } from '../../admin/workspaces.ts';
 import './workspace-placeholder.css';
 
 const ProfileSettings = lazy(() => import('./ProfileSettings.tsx'));
