@@ -3,18 +3,15 @@ import type { CodeSentAnswer } from '../../lib/api/auth.ts';
 import { Button } from '../../ui/Button.tsx';
 import { Notice } from '../../ui/Notice.tsx';
 import { sessionActions } from '../actions.ts';
-import {
-  CODE_RESENT_AFTER_EXPIRY_NOTICE,
-  CODE_RESENT_NOTICE,
-  expiredCodeNotice,
-} from '../notices.ts';
+import { expiredCodeNotice } from '../notices.ts';
 import { problemKind, type ProblemKind } from '../problems.ts';
 import { CODE_LENGTH } from '../rules.ts';
-import { emptyCode, filledCode, type CodeCells } from './code-entry.ts';
+import { filledCode } from './code-entry.ts';
 import { CodeField } from './CodeField.tsx';
-import { codeHint, newCodeButtonLabel, useCodeTimers } from './code-timers.ts';
+import { codeHint, newCodeButtonLabel } from './code-timers.ts';
 import { NewCodeFooter } from './NewCodeFooter.tsx';
 import { ProblemNotice } from './ProblemNotice.tsx';
+import { useSentCode } from './sent-code.ts';
 
 /** Props of {@link CodeScreen}. */
 export interface CodeScreenProps {
@@ -33,52 +30,32 @@ export function CodeScreen({
   onChangeEmail,
   onStartAgain,
 }: CodeScreenProps) {
-  const [sent, setSent] = useState(firstSent);
-  const [cells, setCells] = useState<CodeCells>(emptyCode);
-  // Remounting the field empties it and puts focus back on its first box.
-  const [fieldKey, setFieldKey] = useState(0);
-  const [notice, setNotice] = useState(initialNotice);
+  const entry = useSentCode(firstSent, sessionActions.resendCode, initialNotice);
+  const { sent, cells, setCells, fieldKey, notice, timers } = entry;
   const [problem, setProblem] = useState<ProblemKind | undefined>(undefined);
-  const [running, setRunning] = useState<'verify' | 'resend' | undefined>(undefined);
-  const timers = useCodeTimers(firstSent);
+  const [verifying, setVerifying] = useState(false);
+  const busy = verifying || entry.resending;
 
   const timedOut = problem === 'signup-expired';
   const expired = timers.codeSeconds === 0;
   const code = filledCode(cells);
 
   const verify = async (value: string): Promise<void> => {
-    if (running !== undefined || expired || timedOut) {
+    if (busy || expired || timedOut) {
       return;
     }
-    setRunning('verify');
+    setVerifying(true);
     setProblem(undefined);
     try {
       // A stored session moves the whole page on; this screen is unmounted then.
       await sessionActions.verify(sent.email, value);
     } catch (error) {
       setProblem(problemKind(error));
-      setRunning(undefined);
+      setVerifying(false);
     }
   };
 
-  const resend = async (): Promise<void> => {
-    if (running !== undefined || timers.cooldownSeconds > 0) {
-      return;
-    }
-    setRunning('resend');
-    setProblem(undefined);
-    try {
-      const next = await sessionActions.resendCode(sent.email);
-      setNotice(expired ? CODE_RESENT_AFTER_EXPIRY_NOTICE : CODE_RESENT_NOTICE);
-      setSent(next);
-      timers.restart(next);
-      setCells(emptyCode());
-      setFieldKey((key) => key + 1);
-    } catch (error) {
-      setProblem(problemKind(error));
-    }
-    setRunning(undefined);
-  };
+  const resend = (): Promise<void> => entry.resend(expired, verifying, setProblem);
 
   const submit = (event: SyntheticEvent): void => {
     event.preventDefault();
@@ -116,7 +93,7 @@ export function CodeScreen({
           }}
           onComplete={(value) => void verify(value)}
           hint={codeHint(timers.codeSeconds)}
-          disabled={timedOut || running === 'verify'}
+          disabled={timedOut || verifying}
           autoFocus
         />
         <ProblemNotice problem={problem} />
@@ -125,20 +102,16 @@ export function CodeScreen({
             Start again
           </Button>
         ) : expired ? (
-          <Button
-            type="submit"
-            variant="primary"
-            disabled={timers.cooldownSeconds > 0 || running !== undefined}
-          >
+          <Button type="submit" variant="primary" disabled={timers.cooldownSeconds > 0 || busy}>
             {newCodeButtonLabel(timers.cooldownSeconds)}
           </Button>
         ) : (
           <Button
             type="submit"
             variant="primary"
-            busy={running === 'verify'}
+            busy={verifying}
             busyLabel="Creating account…"
-            disabled={code === undefined || running !== undefined}
+            disabled={code === undefined || busy}
           >
             Create account
           </Button>
@@ -147,7 +120,7 @@ export function CodeScreen({
       {!timedOut && (
         <NewCodeFooter
           cooldownSeconds={timers.cooldownSeconds}
-          busy={running !== undefined}
+          busy={busy}
           onResend={() => void resend()}
           onChangeEmail={onChangeEmail}
         />

@@ -4,19 +4,16 @@ import { Button } from '../../ui/Button.tsx';
 import { Notice } from '../../ui/Notice.tsx';
 import { PasswordField } from '../../ui/PasswordField.tsx';
 import { sessionActions } from '../actions.ts';
-import {
-  CODE_RESENT_AFTER_EXPIRY_NOTICE,
-  CODE_RESENT_NOTICE,
-  expiredCodeNotice,
-} from '../notices.ts';
+import { expiredCodeNotice } from '../notices.ts';
 import { problemKind, type ProblemKind } from '../problems.ts';
 import { CODE_LENGTH, PASSWORD_MAX_CHARS } from '../rules.ts';
-import { emptyCode, filledCode, type CodeCells } from './code-entry.ts';
+import { filledCode } from './code-entry.ts';
 import { CodeField } from './CodeField.tsx';
-import { codeHint, newCodeButtonLabel, useCodeTimers } from './code-timers.ts';
+import { codeHint, newCodeButtonLabel } from './code-timers.ts';
 import { newPasswordLine, resetReady } from './form-rules.ts';
 import { NewCodeFooter } from './NewCodeFooter.tsx';
 import { ProblemNotice } from './ProblemNotice.tsx';
+import { useSentCode } from './sent-code.ts';
 
 /** Props of {@link ResetScreen}. */
 export interface ResetScreenProps {
@@ -34,40 +31,21 @@ export function ResetScreen({
   onChangeEmail,
   onResetWithoutSignIn,
 }: ResetScreenProps) {
-  const [sent, setSent] = useState(firstSent);
-  const [cells, setCells] = useState<CodeCells>(emptyCode);
-  const [fieldKey, setFieldKey] = useState(0);
+  const entry = useSentCode(firstSent, sessionActions.forgotPassword);
+  const { sent, cells, setCells, fieldKey, notice, timers } = entry;
   const [password, setPassword] = useState('');
-  const [notice, setNotice] = useState<string | undefined>(undefined);
   const [problem, setProblem] = useState<ProblemKind | undefined>(undefined);
-  const [running, setRunning] = useState<'reset' | 'resend' | undefined>(undefined);
+  const [resetting, setResetting] = useState(false);
+  const busy = resetting || entry.resending;
   const passwordRef = useRef<HTMLInputElement>(null);
-  const timers = useCodeTimers(firstSent);
 
   const codeRanOut = timers.codeSeconds === 0;
   const expired = codeRanOut || problem === 'reset-expired';
   const code = filledCode(cells);
-  const ready = resetReady(code !== undefined, password, expired) && running === undefined;
+  const ready = resetReady(code !== undefined, password, expired) && !busy;
   const passwordLine = newPasswordLine(password, problem);
 
-  const resend = async (): Promise<void> => {
-    if (running !== undefined || timers.cooldownSeconds > 0) {
-      return;
-    }
-    setRunning('resend');
-    setProblem(undefined);
-    try {
-      const next = await sessionActions.forgotPassword(sent.email);
-      setNotice(expired ? CODE_RESENT_AFTER_EXPIRY_NOTICE : CODE_RESENT_NOTICE);
-      setSent(next);
-      timers.restart(next);
-      setCells(emptyCode());
-      setFieldKey((key) => key + 1);
-    } catch (error) {
-      setProblem(problemKind(error));
-    }
-    setRunning(undefined);
-  };
+  const resend = (): Promise<void> => entry.resend(expired, resetting, setProblem);
 
   const submit = async (event: SyntheticEvent): Promise<void> => {
     event.preventDefault();
@@ -78,7 +56,7 @@ export function ResetScreen({
     if (!ready || code === undefined) {
       return;
     }
-    setRunning('reset');
+    setResetting(true);
     setProblem(undefined);
     try {
       const { signedIn } = await sessionActions.resetPassword(sent.email, code, password);
@@ -88,7 +66,7 @@ export function ResetScreen({
       }
     } catch (error) {
       setProblem(problemKind(error));
-      setRunning(undefined);
+      setResetting(false);
     }
   };
 
@@ -120,7 +98,7 @@ export function ResetScreen({
             passwordRef.current?.focus();
           }}
           hint={codeHint(timers.codeSeconds)}
-          disabled={running === 'reset'}
+          disabled={resetting}
           autoFocus
         />
         <PasswordField
@@ -140,18 +118,14 @@ export function ResetScreen({
         />
         <ProblemNotice problem={shownProblem} />
         {expired ? (
-          <Button
-            type="submit"
-            variant="primary"
-            disabled={timers.cooldownSeconds > 0 || running !== undefined}
-          >
+          <Button type="submit" variant="primary" disabled={timers.cooldownSeconds > 0 || busy}>
             {newCodeButtonLabel(timers.cooldownSeconds)}
           </Button>
         ) : (
           <Button
             type="submit"
             variant="primary"
-            busy={running === 'reset'}
+            busy={resetting}
             busyLabel="Setting your password…"
             disabled={!ready}
           >
@@ -161,7 +135,7 @@ export function ResetScreen({
       </form>
       <NewCodeFooter
         cooldownSeconds={timers.cooldownSeconds}
-        busy={running !== undefined}
+        busy={busy}
         onResend={() => void resend()}
         onChangeEmail={onChangeEmail}
       />
