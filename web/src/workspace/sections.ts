@@ -1,0 +1,96 @@
+// The workspace screen's sections, marketplace tabs and resizable side panels.
+
+/** Id of a section of the workspace screen, in navigation-bar order. */
+export type SectionId =
+  'crew' | 'approvals' | 'computers' | 'routines' | 'audit' | 'marketplace' | 'settings';
+
+/** A section as the navigation bar lists it. */
+export interface Section {
+  readonly id: SectionId;
+  readonly label: string;
+  readonly group: 'upper' | 'lower';
+}
+
+/** Every section, in navigation-bar order. */
+export const SECTIONS: readonly Section[] = [
+  { id: 'crew', label: 'Crew', group: 'upper' },
+  { id: 'approvals', label: 'Approvals', group: 'upper' },
+  { id: 'computers', label: 'Computers', group: 'upper' },
+  { id: 'routines', label: 'Routines', group: 'upper' },
+  { id: 'audit', label: 'Audit', group: 'upper' },
+  { id: 'marketplace', label: 'Marketplace', group: 'lower' },
+  { id: 'settings', label: 'Settings', group: 'lower' },
+];
+
+/** Id of a marketplace tab. */
+export type MarketplaceTab = 'bots' | 'skills' | 'mcp';
+
+/** The marketplace tabs, in menu order. */
+export const MARKETPLACE_TABS: readonly { readonly id: MarketplaceTab; readonly label: string }[] =
+  [
+    { id: 'bots', label: 'Bots' },
+    { id: 'skills', label: 'Skills' },
+    { id: 'mcp', label: 'MCP' },
+  ];
+
+/** The label of a section. */
+export function sectionLabel(id: SectionId): string {
+  return SECTIONS.find((section) => section.id === id)?.label ?? id;
+}
+
+/** The sections whose side panel can be dragged wider or narrower. */
+export type ResizableSection = 'approvals' | 'marketplace' | 'settings';
+
+/** Width limits of a resizable panel, in pixels. */
+export interface PanelLimits {
+  readonly name: string;
+  readonly initial: number;
+  readonly leastOpen: number;
+  readonly greatest: number;
+  /** Dragged narrower than this, the panel collapses. */
+  readonly collapseBelow: number;
+}
+
+/** Width of any collapsed side panel, and of the closed crew list. */
+export const COLLAPSED_WIDTH = 68;
+
+/** Width of the navigation bar. */
+export const NAV_BAR_WIDTH = 56;
+
+/** The limits of each resizable panel. */
+export const PANELS: Readonly<Record<ResizableSection, PanelLimits>> = {
+  approvals: {
+    name: 'approvals list',
+    initial: 380,
+    leastOpen: 300,
+    greatest: 560,
+    collapseBelow: 200,
+  },
+  marketplace: {
+    name: 'marketplace menu',
+    initial: 220,
+    leastOpen: 180,
+    greatest: 360,
+    collapseBelow: 130,
+  },
+  settings: {
+    name: 'settings menu',
+    initial: 240,
+    leastOpen: 200,
+    greatest: 380,
+    collapseBelow: 140,
+  },
+};
+
+/** Whether a section has a resizable panel. */
+export function isResizable(section: SectionId): section is ResizableSection {
+  return section === 'approvals' || section === 'marketplace' || section === 'settings';
+}
+
+/** The name of a section's side panel as its toggle says it, if it has one. */
+export function panelName(section: SectionId): string | undefined {
+  if (section === 'crew') {
+    return 'crew list';
+  }
+  return isResizable(section) ? PANELS[section].name : undefined;
+}
