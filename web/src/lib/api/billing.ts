@@ -3,13 +3,72 @@ import { api, publicApi } from './caller.ts';
 import { filterQuery, nonEmpty, segment as s, type Filters } from './query.ts';
 import { withQuery } from './client.ts';
 
+/** A plan of the catalogue; the price is per seat per billing cycle. */
+export interface WirePlan {
+  readonly id: string;
+  readonly name: string;
+  readonly description?: string | null;
+  readonly price: { readonly amount: number; readonly currency: string };
+  readonly billing_cycle: string;
+  readonly user_types: readonly string[];
+  readonly features?: readonly { readonly key: string; readonly label: string }[];
+  readonly visibility?: { readonly badge?: string | null; readonly order?: number | null } | null;
+  readonly is_recommended?: boolean;
+}
+
+/** A workspace's subscription. */
+export interface WireSubscription {
+  readonly id: string;
+  readonly status: string;
+  readonly plan_id: string;
+  readonly plan_name: string;
+  readonly billing_cycle: string;
+  readonly seats: number;
+  readonly amount_per_seat: number;
+  readonly currency: string;
+  readonly country: string;
+  readonly current_period_end: string | null;
+  readonly cancel_at_period_end: boolean;
+  readonly scheduled_plan_id?: string | null;
+  readonly scheduled_plan_name?: string | null;
+  readonly scheduled_seats?: number | null;
+  readonly grace_ends_at?: string | null;
+}
+
+/** A workspace's billing summary. */
+export interface WireBillingSummary {
+  readonly enabled: boolean;
+  readonly can_manage: boolean;
+  readonly organization_type: string;
+  readonly seats_used: number;
+  readonly seats_free: number;
+  readonly subscription: WireSubscription | null;
+  readonly pending_order: {
+    readonly to_seats: number;
+    readonly payment_link?: string | null;
+  } | null;
+}
+
+/** One past payment. */
+export interface WirePayment {
+  readonly id: string;
+  readonly status: string;
+  readonly amount: number;
+  readonly currency: string;
+  readonly tax?: number | null;
+  readonly paid_at?: string | null;
+  readonly created_at: string;
+  readonly error_message?: string | null;
+  readonly invoice_url?: string | null;
+}
+
 /** A preview of a seat or plan change. */
 export interface WirePreview {
   readonly effective: string;
   readonly charge_now: number;
   readonly next_bill_amount: number;
   readonly currency: string;
-  readonly next_billing_date: string;
+  readonly next_billing_date: string | null;
 }
 
 /** An answer that may carry a page where the person pays. */
