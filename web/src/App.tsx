@@ -1,4 +1,5 @@
 import { lazy, Suspense, useCallback, useEffect, useState } from 'react';
+import { chooseWorkspace } from './admin/workspaces.ts';
 import { authApi } from './lib/api/auth.ts';
 import { configuredDevIdentity, runDevSignIn } from './session/dev-sign-in.ts';
 import { EXPIRED_SESSION_NOTICE } from './session/notices.ts';
@@ -8,17 +9,25 @@ import { WelcomeScreen } from './session/screens/WelcomeScreen.tsx';
 import { sessionActions } from './session/actions.ts';
 import { sessionStore } from './session/session.ts';
 import { useSession } from './session/use-session.ts';
+import { startLinkRelay } from './state/link-relay.ts';
 import { Toasts } from './ui/Toasts.tsx';
 import { UpdatesRoot } from './shell-bridge/updates/UpdatesRoot.tsx';
 
 const loadAuthScreen = () => import('./session/screens/AuthScreen.tsx');
 const AuthScreen = lazy(loadAuthScreen);
-const WorkspacePlaceholder = lazy(() => import('./session/screens/WorkspacePlaceholder.tsx'));
+const Dashboard = lazy(() => import('./workspace/Dashboard.tsx'));
+const Onboarding = lazy(() => import('./admin/onboarding/Onboarding.tsx'));
 
 /** The top-level screens. */
-export type TopScreen = 'welcome' | 'auth' | 'starting' | 'onboarding' | 'dashboard';
+export type TopScreen =
+  'welcome' | 'auth' | 'starting' | 'onboarding' | 'new-workspace' | 'dashboard';
 
-const NEEDS_SESSION: ReadonlySet<TopScreen> = new Set(['starting', 'onboarding', 'dashboard']);
+const NEEDS_SESSION: ReadonlySet<TopScreen> = new Set([
+  'starting',
+  'onboarding',
+  'new-workspace',
+  'dashboard',
+]);
 
 const devIdentity = configuredDevIdentity();
 
@@ -58,6 +67,10 @@ export function App() {
     });
   }, [devSignIn]);
 
+  // Links that open the application (payment returns, chat-platform codes) become window events
+  // for whichever screen is listening.
+  useEffect(() => startLinkRelay(), []);
+
   useEffect(() => {
     if (screen !== 'welcome') {
       return undefined;
@@ -79,6 +92,22 @@ export function App() {
   }, []);
   const onNoWorkspace = useCallback(() => {
     setScreen('onboarding');
+  }, []);
+  const userId = session?.user.id;
+  const onWorkspaceReady = useCallback(
+    (workspaceId: string) => {
+      if (userId !== undefined) {
+        chooseWorkspace(userId, workspaceId);
+      }
+      setScreen('dashboard');
+    },
+    [userId],
+  );
+  const onNewWorkspace = useCallback(() => {
+    setScreen('new-workspace');
+  }, []);
+  const backToDashboard = useCallback(() => {
+    setScreen('dashboard');
   }, []);
 
   let shown;
@@ -109,9 +138,19 @@ export function App() {
         onSignOut={sessionActions.signOut}
       />
     );
+  } else if (screen === 'dashboard') {
+    shown = (
+      <Dashboard session={session} onNoWorkspace={onNoWorkspace} onNewWorkspace={onNewWorkspace} />
+    );
   } else {
     shown = (
-      <WorkspacePlaceholder session={session} screen={screen} onNoWorkspace={onNoWorkspace} />
+      <Onboarding
+        key={screen}
+        session={session}
+        flow={screen === 'new-workspace' ? 'new-workspace' : 'first'}
+        onDone={onWorkspaceReady}
+        onCancel={backToDashboard}
+      />
     );
   }
 

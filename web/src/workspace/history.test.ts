@@ -130,3 +130,17 @@ describe('other moves', () => {
     expect(screenReducer(focused, { type: 'back' }).routineFocus).toBeUndefined();
   });
 });
+
+describe('links that move the screen', () => {
+  it('a billing return opens the billing page unless usage shows', () => {
+    const fromCrew = run({ type: 'billing-return' });
+    expect([fromCrew.section, fromCrew.settingsPage]).toEqual(['settings', 'billing']);
+    const onUsage = run({ type: 'settings-page', page: 'usage' });
+    expect(screenReducer(onUsage, { type: 'billing-return' })).toBe(onUsage);
+    const onMembers = run(
+      { type: 'settings-page', page: 'members' },
+      { type: 'go', section: 'audit' },
+    );
+    expect(screenReducer(onMembers, { type: 'billing-return' }).settingsPage).toBe('billing');
+  });
+});

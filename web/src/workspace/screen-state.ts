@@ -38,6 +38,8 @@ export type ScreenAction =
     }
   | { readonly type: 'talk'; readonly agentId: string }
   | { readonly type: 'settings-page'; readonly page: SettingsPageId }
+  /** A payment or portal page sent the person back. */
+  | { readonly type: 'billing-return' }
   | { readonly type: 'marketplace-tab'; readonly tab: MarketplaceTab }
   | {
       readonly type: 'focus-routine';
@@ -126,6 +128,12 @@ export function screenReducer(state: ScreenState, action: ScreenAction): ScreenS
       return moved({ ...state, section: 'crew', agentId: action.agentId, paletteOpen: false });
     case 'settings-page':
       return moved({ ...state, section: 'settings', settingsPage: action.page });
+    case 'billing-return':
+      // Usage is where top-ups start; coming back from paying for one should stay there.
+      if (state.section === 'settings' && state.settingsPage === 'usage') {
+        return state;
+      }
+      return moved({ ...state, section: 'settings', settingsPage: 'billing' });
     case 'marketplace-tab':
       return moved({ ...state, section: 'marketplace', marketplaceTab: action.tab });
     case 'focus-routine':

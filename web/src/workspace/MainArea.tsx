@@ -1,0 +1,78 @@
+import Users from 'lucide-react/icons/users';
+import SettingsPage from '../admin/settings/SettingsPage.tsx';
+import ConversationView from '../conversations/ConversationView.tsx';
+import AgentSettingsPanel from '../crew/AgentSettingsPanel.tsx';
+import type { WireWorkspace } from '../lib/api/organizations.ts';
+import type { SessionRecord } from '../session/store.ts';
+import { TAB_ICONS, SECTION_ICONS } from './icons.tsx';
+import { SECTION_PLACEHOLDERS, TAB_PLACEHOLDERS } from './placeholders.ts';
+import type { ScreenAction, ScreenState } from './screen-state.ts';
+import { SectionPlaceholder } from './SectionPlaceholder.tsx';
+
+/** Whether a crew id names a bot rather than a group. */
+export function isBot(id: string | undefined): id is string {
+  return id !== undefined && !id.startsWith('group:');
+}
+
+/** Props of {@link MainArea}. */
+export interface MainAreaProps {
+  readonly state: ScreenState;
+  readonly session: SessionRecord;
+  readonly workspace: WireWorkspace;
+  readonly dispatch: (action: ScreenAction) => void;
+  readonly onNewWorkspace: () => void;
+}
+
+/** The main area of the section shown. */
+export function MainArea({ state, session, workspace, dispatch, onNewWorkspace }: MainAreaProps) {
+  switch (state.section) {
+    case 'crew': {
+      const { agentId } = state;
+      if (agentId === undefined) {
+        return (
+          <SectionPlaceholder
+            icon={Users}
+            heading="Your crew"
+            text="Choose a bot in the crew list to open your conversation with it, or add one with New."
+          />
+        );
+      }
+      return (
+        <div className="korvi-crew-main">
+          <div className="korvi-crew-conversation">
+            <ConversationView key={agentId} workspaceId={workspace.id} conversationId={agentId} />
+          </div>
+          {state.agentSettingsOpen && isBot(agentId) && (
+            <AgentSettingsPanel
+              workspaceId={workspace.id}
+              agentId={agentId}
+              onClose={() => {
+                dispatch({ type: 'agent-settings', open: false });
+              }}
+            />
+          )}
+        </div>
+      );
+    }
+    case 'settings':
+      return (
+        <SettingsPage
+          session={session}
+          workspace={workspace}
+          page={state.settingsPage}
+          onPage={(page) => {
+            dispatch({ type: 'settings-page', page });
+          }}
+          onNewWorkspace={onNewWorkspace}
+        />
+      );
+    case 'marketplace': {
+      const text = TAB_PLACEHOLDERS[state.marketplaceTab];
+      return <SectionPlaceholder icon={TAB_ICONS[state.marketplaceTab]} {...text} />;
+    }
+    default: {
+      const text = SECTION_PLACEHOLDERS[state.section];
+      return <SectionPlaceholder icon={SECTION_ICONS[state.section]} {...text} />;
+    }
+  }
+}
