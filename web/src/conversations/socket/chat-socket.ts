@@ -51,13 +51,13 @@ export interface ChatSocketOptions {
   readonly url: string;
   /** The current access token; asked once for every action. */
   readonly getToken: () => Promise<string>;
-  readonly handlers?: ChatSocketHandlers;
+  readonly handlers?: ChatSocketHandlers | undefined;
   /** Whether to reconnect after a close; true unless set. */
-  readonly reconnect?: boolean;
-  readonly createSocket?: (url: string) => SocketLike;
-  readonly timers?: Timers;
+  readonly reconnect?: boolean | undefined;
+  readonly createSocket?: ((url: string) => SocketLike) | undefined;
+  readonly timers?: Timers | undefined;
   /** The device's IANA time zone, or undefined when the platform gives none. */
-  readonly timeZone?: () => string | undefined;
+  readonly timeZone?: (() => string | undefined) | undefined;
 }
 
 /** The chat socket client. */
