@@ -1,6 +1,11 @@
 import type { WireWorkspace } from '../../lib/api/organizations.ts';
+import ProfileSettings from '../../session/screens/ProfileSettings.tsx';
 import type { SessionRecord } from '../../session/store.ts';
-import type { SettingsPageId } from './settings-pages.ts';
+import BillingPage from '../billing/BillingPage.tsx';
+import MembersPage from '../members/MembersPage.tsx';
+import WorkspacesPage from '../WorkspacesPage.tsx';
+import { SETTINGS_PAGES, type SettingsPageId } from './settings-pages.ts';
+import '../admin.css';
 
 /** Props of {@link SettingsPage}. */
 export interface SettingsPageProps {
@@ -13,7 +18,61 @@ export interface SettingsPageProps {
   readonly onNewWorkspace: () => void;
 }
 
+// What each page not built yet will hold, so its empty state says so plainly.
+const COMING: Partial<Readonly<Record<SettingsPageId, string>>> = {
+  integrations: 'Connect Slack and Microsoft Teams so people can talk to your bots there.',
+  templates: 'The bots you published as templates for others to hire.',
+  usage: "This workspace's weekly usage limits and top-ups.",
+  'model-keys': 'Your own keys for AI model providers.',
+  security: 'Sign-in rules, single sign-on and workspace rules.',
+  notifications: 'Which desktop notifications and sounds you get.',
+  voice: 'The voices your bots speak with.',
+  memory: 'What your bots remember across conversations.',
+  about: 'The Korvi version you run and its updates.',
+};
+
 /** The main area of the settings section: the chosen page. */
-export default function SettingsPage({ page }: SettingsPageProps) {
-  return <section aria-label="Settings page" data-page={page} />;
+export default function SettingsPage({
+  session,
+  workspace,
+  page,
+  onPage,
+  onNewWorkspace,
+}: SettingsPageProps) {
+  switch (page) {
+    case 'profile':
+      return <ProfileSettings session={session} />;
+    case 'members':
+      return (
+        <MembersPage
+          key={workspace.id}
+          session={session}
+          workspace={workspace}
+          onBilling={() => {
+            onPage('billing');
+          }}
+        />
+      );
+    case 'workspaces':
+      return (
+        <WorkspacesPage
+          key={workspace.id}
+          session={session}
+          workspace={workspace}
+          onNewWorkspace={onNewWorkspace}
+        />
+      );
+    case 'billing':
+      return <BillingPage key={workspace.id} workspace={workspace} />;
+    default: {
+      const label = SETTINGS_PAGES.find((p) => p.id === page)?.label ?? page;
+      return (
+        <div className="korvi-admin-page">
+          <h1>{label}</h1>
+          <p>{COMING[page]}</p>
+          <p className="korvi-muted">&ldquo;{label}&rdquo; comes later; nothing to set here yet.</p>
+        </div>
+      );
+    }
+  }
 }
