@@ -211,5 +211,93 @@ TEST_F(BillingTest, PlanCatalogueFilters) {
   }
 }
 
+TEST_F(BillingTest, BadInputAndOutsidersChangeNothing) {
+  pay_for_plan(client, owner, org, "team-monthly", 3);
+  auto bob = sign_up(client, "bob@example.com", "Bob");
+  auto stranger = sign_up(client, "cat@example.com", "Cat");
+  auto invited =
+      client.post(org_path(org, "/members"), {{"email", bob.email}}, owner.access_token).data();
+  client.post("/api/v1/organizations/invites/" + invited["id"].get<std::string>() + "/accept",
+              nullptr, bob.access_token);
+  const auto before = summary();
+  const auto members_before = client.get(org_path(org), owner.access_token).data()["members"];
+  ASSERT_EQ(before["seats_used"], 2);
+
+  struct Case {
+    const char* what;
+    const Account* who;
+    std::string path;
+    Json body;
+    std::string code;
+  };
+  const Case cases[] = {
+      {"no seats", &owner, "/billing/seats", {{"seats", 0}}, "INVALID_SEATS"},
+      {"negative seats", &owner, "/billing/seats/preview", {{"seats", -2}}, "INVALID_SEATS"},
+      {"huge seats", &owner, "/billing/seats", {{"seats", 1000000}}, "INVALID_SEATS"},
+      {"beyond any integer", &owner, "/billing/seats", {{"seats", 1e30}}, "INVALID_REQUEST_BODY"},
+      {"fewer than in use", &owner, "/billing/seats", {{"seats", 1}}, "SEATS_IN_USE"},
+      {"seats as text", &owner, "/billing/seats", {{"seats", "4"}}, "INVALID_REQUEST_BODY"},
+      {"unknown plan", &owner, "/billing/plan/preview", {{"plan_id", "gold"}}, "PLAN_NOT_FOR_SALE"},
+      {"personal plan",
+       &owner,
+       "/billing/plan",
+       {{"plan_id", "solo-monthly"}},
+       "PLAN_NOT_FOR_ORGANIZATION"},
+      {"same plan", &owner, "/billing/plan", {{"plan_id", "team-monthly"}}, "SAME_PLAN"},
+      {"member buys seats", &bob, "/billing/seats", {{"seats", 4}}, "FORBIDDEN"},
+      {"member previews", &bob, "/billing/seats/preview", {{"seats", 4}}, "FORBIDDEN"},
+      {"member changes plan",
+       &bob,
+       "/billing/plan",
+       {{"plan_id", "business-monthly"}},
+       "FORBIDDEN"},
+      {"member cancels", &bob, "/billing/cancel", nullptr, "FORBIDDEN"},
+      {"member opens the portal", &bob, "/billing/portal", nullptr, "FORBIDDEN"},
+      {"member invites", &bob, "/members", {{"email", "dan@example.com"}}, "FORBIDDEN"},
+      {"stranger buys seats", &stranger, "/billing/seats", {{"seats", 4}}, "NOT_FOUND"},
+      {"stranger cancels", &stranger, "/billing/cancel", nullptr, "NOT_FOUND"},
+      {"stranger checks out",
+       &stranger,
+       "/billing/checkout",
+       {{"plan_id", "team-monthly"}},
+       "NOT_FOUND"},
+      {"stranger invites", &stranger, "/members", {{"email", "dan@example.com"}}, "NOT_FOUND"},
+      {"invite without at sign",
+       &owner,
+       "/members",
+       {{"email", "dan.example.com"}},
+       "INVALID_REQUEST_BODY"},
+      {"invite without domain", &owner, "/members", {{"email", "dan@"}}, "INVALID_REQUEST_BODY"},
+      {"invite of nothing", &owner, "/members", {{"email", "  "}}, "INVALID_REQUEST_BODY"},
+  };
+  for (const auto& c : cases) {
+    auto r = client.post(org_path(org, c.path), c.body, c.who->access_token);
+    EXPECT_EQ(r.code(), c.code) << c.what << ": " << r.body;
+  }
+  EXPECT_EQ(client.get(org_path(org, "/billing/payments"), bob.access_token).code(), "FORBIDDEN");
+  EXPECT_EQ(client.get(org_path(org, "/billing"), stranger.access_token).code(), "NOT_FOUND");
+
+  EXPECT_EQ(summary(), before);
+  EXPECT_EQ(client.get(org_path(org), owner.access_token).data()["members"], members_before);
+  EXPECT_EQ(client.get(org_path(org, "/billing/payments"), owner.access_token).data()["total"], 1);
+}
+
+TEST_F(BillingTest, FullWorkspaceRefusesInvitesUntilASeatIsBought) {
+  pay_for_plan(client, owner, org, "team-monthly", 1);
+  auto bob = sign_up(client, "bob@example.com", "Bob");
+  EXPECT_EQ(
+      client.post(org_path(org, "/members"), {{"email", bob.email}}, owner.access_token).code(),
+      "NO_FREE_SEAT");
+  EXPECT_EQ(summary()["seats_free"], 0);
+  auto order =
+      client.post(org_path(org, "/billing/seats"), {{"seats", 2}}, owner.access_token).data();
+  client.send("POST", path_of(order["payment_link"].get<std::string>()) + "/pay", "", "",
+              "text/plain");
+  EXPECT_EQ(
+      client.post(org_path(org, "/members"), {{"email", bob.email}}, owner.access_token).status,
+      201u);
+  EXPECT_EQ(summary()["seats_free"], 0);
+}
+
 }  // namespace
 }  // namespace korvi::service::testing
