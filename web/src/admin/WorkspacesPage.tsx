@@ -104,6 +104,8 @@ export default function WorkspacesPage({
                 invite={invite}
                 onJoin={async () => {
                   if ((await invites.accept(invite)) !== undefined) {
+                    // The joined workspace may sort first; pin the open one so it stays active.
+                    choose(workspace.id);
                     reload();
                   }
                 }}

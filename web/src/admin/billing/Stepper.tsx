@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useId, useState } from 'react';
 import { typedSeats } from './rules.ts';
 
 /** Props of {@link Stepper}. */
@@ -15,52 +15,54 @@ export function Stepper({ label, value, min, onChange, hint }: StepperProps) {
   // What the person is typing; undefined shows the value itself.
   const [draft, setDraft] = useState<string | undefined>(undefined);
   const lowest = Math.max(1, min);
+  const id = useId();
   return (
     <div className="korvi-stepper">
-      <label className="korvi-field-label">
+      <label className="korvi-field-label" htmlFor={id}>
         {label}
-        <span className="korvi-stepper-row">
-          <button
-            type="button"
-            className="korvi-button korvi-button-secondary"
-            aria-label="One seat fewer"
-            disabled={value <= lowest}
-            onClick={() => {
-              setDraft(undefined);
-              onChange(Math.max(lowest, value - 1));
-            }}
-          >
-            −
-          </button>
-          <input
-            className="korvi-field-input korvi-stepper-input"
-            inputMode="numeric"
-            value={draft ?? String(value)}
-            onChange={(event) => {
-              const digits = event.currentTarget.value.replace(/\D/g, '');
-              setDraft(digits);
-              const typed = typedSeats(digits);
-              if (typed !== undefined) {
-                onChange(Math.max(lowest, typed));
-              }
-            }}
-            onBlur={() => {
-              setDraft(undefined);
-            }}
-          />
-          <button
-            type="button"
-            className="korvi-button korvi-button-secondary"
-            aria-label="One seat more"
-            onClick={() => {
-              setDraft(undefined);
-              onChange(value + 1);
-            }}
-          >
-            +
-          </button>
-        </span>
       </label>
+      <span className="korvi-stepper-row">
+        <button
+          type="button"
+          className="korvi-button korvi-button-secondary"
+          aria-label="One seat fewer"
+          disabled={value <= lowest}
+          onClick={() => {
+            setDraft(undefined);
+            onChange(Math.max(lowest, value - 1));
+          }}
+        >
+          −
+        </button>
+        <input
+          id={id}
+          className="korvi-field-input korvi-stepper-input"
+          inputMode="numeric"
+          value={draft ?? String(value)}
+          onChange={(event) => {
+            const digits = event.currentTarget.value.replace(/\D/g, '');
+            setDraft(digits);
+            const typed = typedSeats(digits);
+            if (typed !== undefined) {
+              onChange(Math.max(lowest, typed));
+            }
+          }}
+          onBlur={() => {
+            setDraft(undefined);
+          }}
+        />
+        <button
+          type="button"
+          className="korvi-button korvi-button-secondary"
+          aria-label="One seat more"
+          onClick={() => {
+            setDraft(undefined);
+            onChange(value + 1);
+          }}
+        >
+          +
+        </button>
+      </span>
       {hint !== undefined && <p className="korvi-field-hint">{hint}</p>}
     </div>
   );
