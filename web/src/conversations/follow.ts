@@ -1,26 +1,11 @@
-// Following a workspace's change events. The conversation hub delivers them once the chat socket
-// is connected; until then following is accepted and nothing arrives.
+// Following a workspace's change events through the page's conversation hub. Events arrive once
+// the chat socket is connected; following is accepted before that and simply waits.
+import type { WorkspaceFollower } from './hub/hub.ts';
+import { conversationHub } from './hubs.ts';
 
-/** What a follower of a workspace wants to hear about; every handler is optional. */
-export interface WorkspaceFollower {
-  readonly onAgentsChanged?: () => void;
-  readonly onRoutinesChanged?: (frame: Readonly<Record<string, unknown>>) => void;
-  readonly onPagesChanged?: (frame: Readonly<Record<string, unknown>>) => void;
-  readonly onGroupsChanged?: () => void;
-  readonly onDepartmentsChanged?: () => void;
-  readonly onPinsChanged?: () => void;
-  /** The connection came back after a loss: whatever was missed must be reloaded. */
-  readonly onResync?: () => void;
-}
+export type { WorkspaceFollower } from './hub/hub.ts';
 
 /** Follows a workspace's change events; returns the function that stops following. */
 export function followWorkspace(workspaceId: string, follower: WorkspaceFollower): () => void {
-  const set = followers.get(workspaceId) ?? new Set<WorkspaceFollower>();
-  followers.set(workspaceId, set);
-  set.add(follower);
-  return () => {
-    set.delete(follower);
-  };
+  return conversationHub().follow(workspaceId, follower);
 }
-
-const followers = new Map<string, Set<WorkspaceFollower>>();

@@ -1,16 +1,17 @@
 // What the crew list and the tray read of a one-to-one conversation.
+import {
+  activityState,
+  lastLine,
+  nextActivityChange,
+  type ActivityState,
+  type LastLine,
+} from './hub/activity.ts';
+import type { ConversationHub } from './hub/hub.ts';
+import type { ConversationRecord } from './hub/records.ts';
+import { conversationHub } from './hubs.ts';
+import { useTimedValue, type Timed } from './use-conversation.ts';
 
-/** The activity state of a conversation. */
-export type ActivityState =
-  'needs-you' | 'talking' | 'working' | 'stuck' | 'done' | 'ready' | 'resting';
-
-/** The newest message with text and a time, for the crew list's second line. */
-export interface LastLine {
-  readonly at: number;
-  readonly text: string;
-  /** The person wrote it ("You: " goes before it). */
-  readonly fromPerson: boolean;
-}
+export type { ActivityState, LastLine } from './hub/activity.ts';
 
 /** A conversation as the crew list shows it. */
 export interface ConversationSummary {
@@ -19,9 +20,33 @@ export interface ConversationSummary {
   readonly lastLine: LastLine | undefined;
 }
 
-/** Keeps a conversation's summary current (re-evaluated when its state changes with time). */
-export function useConversationSummary(conversationId: string): ConversationSummary {
-  return conversationId === '' ? EMPTY : EMPTY;
+function summarize(
+  records: readonly ConversationRecord[],
+  now: number,
+): Timed<ConversationSummary> {
+  const record = records[0];
+  if (record === undefined) {
+    return { value: { activity: undefined, lastLine: undefined }, nextChange: undefined };
+  }
+  return {
+    value: { activity: activityState(record, now), lastLine: lastLine(record) },
+    nextChange: nextActivityChange(record, now),
+  };
 }
 
-const EMPTY: ConversationSummary = { activity: undefined, lastLine: undefined };
+function sameSummary(a: ConversationSummary, b: ConversationSummary): boolean {
+  return (
+    a.activity === b.activity &&
+    a.lastLine?.at === b.lastLine?.at &&
+    a.lastLine?.text === b.lastLine?.text &&
+    a.lastLine?.fromPerson === b.lastLine?.fromPerson
+  );
+}
+
+/** Keeps a conversation's summary current (re-evaluated when its state changes with time). */
+export function useConversationSummary(
+  conversationId: string,
+  hub: ConversationHub = conversationHub(),
+): ConversationSummary {
+  return useTimedValue(hub, [conversationId], summarize, sameSummary);
+}
