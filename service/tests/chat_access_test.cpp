@@ -182,6 +182,8 @@ TEST_F(ChatAccessTest, BadFramesGetAnErrorFrameAndTheConnectionStays) {
       {"two addressing fields", with({{"action", "open"}, {"agent_id", nova}, {"group_id", "g"}}),
        "INVALID_REQUEST"},
       {"routine conversation", with({{"action", "open"}, {"routine_id", "42"}}), "NOT_FOUND"},
+      {"group conversation", with({{"action", "message"}, {"group_id", "7"}, {"message", "hi"}}),
+       "NOT_FOUND"},
       {"unknown bot", with({{"action", "open"}, {"agent_id", "nobody"}}), "NOT_FOUND"},
       {"message not text", with({{"action", "message"}, {"agent_id", nova}, {"message", 42}}),
        "INVALID_REQUEST"},
@@ -218,6 +220,13 @@ TEST_F(ChatAccessTest, BadFramesGetAnErrorFrameAndTheConnectionStays) {
     EXPECT_EQ((*answer)["code"], c.code) << c.what << ": " << answer->dump();
     EXPECT_FALSE((*answer).value("message", "").empty()) << c.what;
     EXPECT_FALSE((*answer).contains("turn_id")) << c.what;
+    // The refusal names the conversation it was about, so the client can show it there.
+    for (const char* field : {"agent_id", "routine_id", "group_id"}) {
+      auto sent = Json::parse(c.frame, nullptr, false);
+      if (sent.is_object() && sent.contains(field) && sent[field].is_string()) {
+        EXPECT_EQ((*answer)[field], sent[field]) << c.what;
+      }
+    }
   }
   EXPECT_FALSE(socket.closed());
   socket.send({{"action", "open"}, {"agent_id", nova}}, token);

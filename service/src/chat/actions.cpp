@@ -28,19 +28,26 @@ constexpr Action kActions[] = {
     {"input", answer_input},     {"stop", stop_turn},       {"subscribe", subscribe},
 };
 
-void refuse_frame(SocketSession& socket, std::string_view code, std::string_view message) {
-  socket.reply({{"type", "error"}, {"code", code}, {"message", message}});
+// Copies the frame's conversation addressing onto an answer, so the client shows it there.
+void copy_addressing(const Json& frame, Json& out) {
+  if (!frame.is_object()) return;
+  for (const char* field : {"agent_id", "routine_id", "group_id"}) {
+    auto it = frame.find(field);
+    if (it != frame.end() && it->is_string()) out[field] = *it;
+  }
+}
+
+void refuse_frame(SocketSession& socket, std::string_view code, std::string_view message,
+                  const Json& frame = Json()) {
+  Json out = {{"type", "error"}, {"code", code}, {"message", message}};
+  copy_addressing(frame, out);
+  socket.reply(out);
 }
 
 }  // namespace
 
 void ActionCtx::refuse(std::string_view code, std::string_view message) const {
-  Json out = {{"type", "error"}, {"code", code}, {"message", message}};
-  for (const char* field : {"agent_id", "routine_id", "group_id"}) {
-    auto it = frame.find(field);
-    if (it != frame.end() && it->is_string()) out[field] = *it;
-  }
-  socket.reply(out);
+  refuse_frame(socket, code, message, frame);
 }
 
 std::optional<std::string> ActionCtx::text(std::string_view name) const {
@@ -60,8 +67,14 @@ std::optional<Addressed> address_of(const ActionCtx& ctx, bool optional) {
                "routine_id or group_id.");
     return std::nullopt;
   }
-  if (!ctx.frame.contains("agent_id")) {
-    ctx.refuse("NOT_FOUND", "Routine and group conversations aren't available on this service.");
+  // Routines and group chats have no records on this service yet, so no id can name one of the
+  // person's; the answer says which kind was asked for.
+  if (ctx.frame.contains("routine_id")) {
+    ctx.refuse("NOT_FOUND", "That routine isn't in any of your workspaces.");
+    return std::nullopt;
+  }
+  if (ctx.frame.contains("group_id")) {
+    ctx.refuse("NOT_FOUND", "That group chat isn't in any of your workspaces.");
     return std::nullopt;
   }
   const auto agent_id = ctx.text("agent_id");
@@ -93,10 +106,12 @@ void handle_action(SocketSession& socket, Hub& hub, std::string_view text) {
   for (const auto& a : kActions) {
     if (a.name == name) action = &a;
   }
-  if (action == nullptr) return refuse_frame(socket, "UNKNOWN_ACTION", "That action isn't known.");
+  if (action == nullptr)
+    return refuse_frame(socket, "UNKNOWN_ACTION", "That action isn't known.", frame);
   auto conn = hub.services().db.connection();
   if (!conn) {
-    return refuse_frame(socket, "INTERNAL_ERROR", "Something went wrong on our side. Try again.");
+    return refuse_frame(socket, "INTERNAL_ERROR", "Something went wrong on our side. Try again.",
+                        frame);
   }
   // Every action carries its own token: a socket outlives the access token it started with.
   const auto token =
