@@ -1,0 +1,185 @@
+// Conversations in Chromium against the real service, signed in as the demo account: a reply
+// streams in, the page reconnects by itself when the service restarts mid-reply, and a second
+// browser of the same person sees a turn as it happens.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { launchBrowser, repo, serviceBinary, signInOnPage, webDist } from './support.mjs';
+
+const DEMO = { email: 'demo@korvi.local', password: 'korvi-demo-2025' };
+// Slow enough that a reply is seen half-written, fast enough to keep the test short.
+const PACE_MS = '60';
+
+/** One service on a data folder that outlives restarts, on the same port each time. */
+function restartableService() {
+  const dataDir = mkdtempSync(join(tmpdir(), 'korvi-chat-e2e-'));
+  const service = { origin: undefined, log: [], child: undefined, exited: undefined };
+  service.start = async (port = 0) => {
+    const child = spawn(
+      serviceBinary,
+      ['--port', String(port), '--data-dir', dataDir, '--fast-hash', '--web-dir', webDist, '--demo',
+        '--bot-pace-ms', PACE_MS],
+      { stdio: ['ignore', 'pipe', 'pipe'] },
+    );
+    service.child = child;
+    service.exited = new Promise((done) => child.once('exit', done));
+    const seen = [];
+    service.origin = await new Promise((done, failed) => {
+      const timer = setTimeout(() => failed(new Error(`service did not start:\n${seen.join('')}`)), 15000);
+      const onData = (chunk) => {
+        seen.push(String(chunk));
+        service.log.push(String(chunk));
+        const match = /listening on (http:\/\/\S+)/.exec(seen.join(''));
+        if (match) {
+          clearTimeout(timer);
+          done(match[1].replace(/\/$/, ''));
+        }
+      };
+      child.stdout.on('data', onData);
+      child.stderr.on('data', onData);
+      child.once('exit', (code) => {
+        clearTimeout(timer);
+        failed(new Error(`service exited with ${code}:\n${seen.join('')}`));
+      });
+    });
+  };
+  service.stop = async () => {
+    service.child?.kill('SIGTERM');
+    await service.exited;
+  };
+  service.restart = async () => {
+    const port = new URL(service.origin).port;
+    await service.stop();
+    await service.start(port);
+  };
+  service.remove = async () => {
+    await service.stop();
+    rmSync(dataDir, { recursive: true, force: true });
+  };
+  return service;
+}
+
+const shared = { service: restartableService(), browser: undefined };
+before(async () => {
+  await shared.service.start();
+  shared.browser = await launchBrowser();
+});
+after(async () => {
+  await shared.browser?.close();
+  await shared.service.remove();
+});
+
+/** A signed-in page of the demo account with its conversation with `bot` open. */
+async function openChat(context, bot) {
+  const page = await context.newPage();
+  page.korviLog = [];
+  page.on('console', (message) => page.korviLog.push(`[${message.type()}] ${message.text()}`));
+  page.on('pageerror', (error) => page.korviLog.push(`[pageerror] ${error.message}`));
+  await page.goto(`${shared.service.origin}/`);
+  await signInOnPage(page, DEMO.email, DEMO.password);
+  await page.getByRole('navigation', { name: 'Main' }).waitFor();
+  await page.keyboard.press('Control+K');
+  await page.getByRole('combobox', { name: 'Search or run a command' }).fill(`@${bot.slice(0, 3)}`);
+  await page.getByRole('option', { name: `Talk to ${bot}` }).waitFor();
+  await page.keyboard.press('Enter');
+  await conversation(page).waitFor();
+  return page;
+}
+
+const conversation = (page) => page.getByRole('region', { name: 'Conversation' });
+const messages = (page) => conversation(page).getByRole('list', { name: 'Messages' }).locator(':scope > li');
+const caret = (page) => conversation(page).locator('.korvi-chat-caret');
+
+async function send(page, text) {
+  const box = conversation(page).getByRole('textbox', { name: 'Message' });
+  await box.fill(text);
+  await box.press('Enter');
+}
+
+/** Runs `body` with fresh browser contexts; keeps screenshots and logs when it fails. */
+async function withContexts(t, count, body) {
+  const contexts = [];
+  for (let i = 0; i < count; i += 1) {
+    contexts.push(await shared.browser.newContext({ viewport: { width: 1200, height: 760 } }));
+  }
+  try {
+    await body(...contexts);
+  } catch (error) {
+    const dir = join(repo, 'test-results/web');
+    mkdirSync(dir, { recursive: true });
+    const base = join(dir, t.name.replace(/[^a-z0-9]+/gi, '-').slice(0, 80));
+    const logs = [];
+    for (const [i, context] of contexts.entries()) {
+      for (const [j, page] of context.pages().entries()) {
+        await page.screenshot({ path: `${base}-${i}-${j}.png`, fullPage: true }).catch(() => {});
+        logs.push(`== page ${i}.${j}\n${(page.korviLog ?? []).join('\n')}`);
+      }
+    }
+    writeFileSync(`${base}.log`, `${error?.stack ?? error}\n\n${logs.join('\n')}\n\n== service\n${shared.service.log.join('')}`);
+    throw error;
+  } finally {
+    for (const context of contexts) await context.close();
+  }
+}
+
+test('a sent message gets a reply that streams in', (t) =>
+  withContexts(t, 1, async (context) => {
+    const page = await openChat(context, 'Nova');
+    await send(page, 'Hello from the test');
+    const list = messages(page);
+    await list.filter({ hasText: 'Hello from the test' }).waitFor();
+    // Half-written: the caret shows and the text keeps growing.
+    await caret(page).waitFor();
+    const reply = list.last();
+    await page.waitForFunction((el) => el.textContent.length > 30, await reply.elementHandle());
+    const early = (await reply.textContent()).length;
+    await page.waitForFunction(([el, n]) => el.textContent.length > n + 10, [await reply.elementHandle(), early]);
+    await caret(page).waitFor({ state: 'detached', timeout: 30000 });
+    assert.match(await reply.textContent(), /Hello from the test/);
+    assert.equal(await conversation(page).getByRole('button', { name: 'Stop' }).count(), 0);
+  }));
+
+test('a second browser of the same person sees the turn live', (t) =>
+  withContexts(t, 2, async (laptop, phone) => {
+    const first = await openChat(laptop, 'Rhea');
+    const second = await openChat(phone, 'Rhea');
+    await send(first, 'Seen on both screens?');
+    await messages(second).filter({ hasText: 'Seen on both screens?' }).waitFor();
+    // The reply runs on the second screen while it is still being written.
+    await caret(second).waitFor();
+    await caret(second).waitFor({ state: 'detached', timeout: 30000 });
+    const mine = await messages(first).last().textContent();
+    const theirs = await messages(second).last().textContent();
+    assert.equal(theirs, mine);
+  }));
+
+test('the page reconnects by itself after the service restarts mid-reply', (t) =>
+  withContexts(t, 1, async (context) => {
+    const page = await openChat(context, 'Pim');
+    await send(page, 'First question');
+    await caret(page).waitFor();
+    await caret(page).waitFor({ state: 'detached', timeout: 30000 });
+    await send(page, '/demo long');
+    await caret(page).waitFor();
+    await page.waitForFunction((el) => el.textContent.length > 40, await messages(page).last().elementHandle());
+
+    await shared.service.stop();
+    await conversation(page).getByRole('status').filter({ hasText: 'Reconnecting…' }).waitFor();
+    await shared.service.start(new URL(shared.service.origin).port);
+    await conversation(page).getByText('Reconnecting…').waitFor({ state: 'detached', timeout: 20000 });
+
+    // The history came back whole: both questions and the finished reply, nothing doubled.
+    const texts = await messages(page).allTextContents();
+    assert.equal(texts.filter((text) => text.includes('First question')).length, 2, texts.join('\n'));
+    assert.equal(texts.filter((text) => text.includes('/demo long')).length, 1, texts.join('\n'));
+    assert.equal(await caret(page).count(), 0);
+
+    // And the conversation is live again.
+    await send(page, 'Still there?');
+    await caret(page).waitFor();
+    await caret(page).waitFor({ state: 'detached', timeout: 30000 });
+    assert.match(await messages(page).last().textContent(), /Still there\?/);
+  }));
