@@ -48,8 +48,10 @@ export function PlanStep({ session, workspace, onBack, onPaid }: PlanStepProps) 
       return undefined;
     }
     const timer = setInterval(reload, 10_000);
+    window.addEventListener('focus', reload);
     return () => {
       clearInterval(timer);
+      window.removeEventListener('focus', reload);
     };
   }, [running, watch.watch, reload]);
 
