@@ -2,13 +2,13 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  makeAccount,
+  makeAccountWithWorkspace,
   newEmail,
   openProfile,
   signInOnPage,
   useServiceAndBrowser,
   storedSession,
-  waitForOnboarding,
+  waitForWorkspace,
   withPage,
 } from './support.mjs';
 
@@ -17,9 +17,9 @@ const shared = useServiceAndBrowser();
 test('the name is saved, shown on the card and kept across a reload', (t) =>
   withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('named');
-    await makeAccount(shared.service.origin, { name: 'Grace Hopper', email, password: 'compiler one' });
+    await makeAccountWithWorkspace(shared.service.origin, { name: 'Grace Hopper', email, password: 'compiler one' });
     await signInOnPage(page, email, 'compiler one');
-    await waitForOnboarding(page);
+    await waitForWorkspace(page);
     await openProfile(page);
 
     const save = page.getByRole('button', { name: 'Save changes' });
@@ -38,7 +38,7 @@ test('the name is saved, shown on the card and kept across a reload', (t) =>
     assert.equal(await page.getByText('Saved', { exact: true }).count(), 0);
 
     await page.reload();
-    await waitForOnboarding(page);
+    await waitForWorkspace(page);
     await openProfile(page);
     await page.getByText('Amazing Grace', { exact: true }).waitFor();
     assert.equal(await page.getByLabel('Email').inputValue(), email);
@@ -47,9 +47,9 @@ test('the name is saved, shown on the card and kept across a reload', (t) =>
 test('deleting the account asks for the password, keeps the dialog open on a wrong one, then signs out', (t) =>
   withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('leaving');
-    await makeAccount(shared.service.origin, { email, password: 'goodbye now' });
+    await makeAccountWithWorkspace(shared.service.origin, { email, password: 'goodbye now' });
     await signInOnPage(page, email, 'goodbye now');
-    await waitForOnboarding(page);
+    await waitForWorkspace(page);
     await openProfile(page);
 
     await page.getByRole('button', { name: 'Delete account' }).click();
@@ -70,9 +70,9 @@ test('deleting the account asks for the password, keeps the dialog open on a wro
 test('Cancel closes the deletion dialog and nothing happens', (t) =>
   withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('staying');
-    await makeAccount(shared.service.origin, { email, password: 'staying put' });
+    await makeAccountWithWorkspace(shared.service.origin, { email, password: 'staying put' });
     await signInOnPage(page, email, 'staying put');
-    await waitForOnboarding(page);
+    await waitForWorkspace(page);
     await openProfile(page);
     await page.getByRole('button', { name: 'Delete account' }).click();
     await page.getByRole('dialog').getByRole('button', { name: 'Cancel' }).click();

@@ -3,12 +3,13 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
   latestCode,
-  makeAccount,
+  makeAccountWithWorkspace,
   newEmail,
   pasteInto,
   signInOnPage,
+  signOutOnPage,
   useServiceAndBrowser,
-  waitForOnboarding,
+  waitForWorkspace,
   withPage,
 } from './support.mjs';
 
@@ -17,7 +18,7 @@ const shared = useServiceAndBrowser();
 test('forgot and reset: the new password signs in at once, the old one stops working', (t) =>
   withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('forgetful');
-    await makeAccount(shared.service.origin, { email, password: 'old password' });
+    await makeAccountWithWorkspace(shared.service.origin, { email, password: 'old password' });
 
     await page.getByRole('button', { name: 'Sign in', exact: true }).click();
     await page.getByLabel('Work email').fill(email);
@@ -34,21 +35,20 @@ test('forgot and reset: the new password signs in at once, the old one stops wor
     await page.waitForFunction(() => document.activeElement?.getAttribute('autocomplete') === 'new-password');
     await page.keyboard.type('brand new password');
     await page.getByRole('button', { name: 'Set password and sign in' }).click();
-    await waitForOnboarding(page);
+    await waitForWorkspace(page);
 
-    await page.getByRole('button', { name: 'Account' }).click();
-    await page.getByRole('menuitem', { name: 'Sign out' }).click();
+    await signOutOnPage(page);
     await signInOnPage(page, email, 'old password');
     await page.getByText("That email and password don't match an account.").waitFor();
     await page.getByLabel('Password', { exact: true }).fill('brand new password');
     await page.getByRole('button', { name: 'Sign in', exact: true }).click();
-    await waitForOnboarding(page);
+    await waitForWorkspace(page);
   }));
 
 test('a wrong reset code says so and the next try clears it', (t) =>
   withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('typo');
-    await makeAccount(shared.service.origin, { email, password: 'old password' });
+    await makeAccountWithWorkspace(shared.service.origin, { email, password: 'old password' });
     await page.getByRole('button', { name: 'Sign in', exact: true }).click();
     await page.getByRole('button', { name: 'Forgot password?' }).click();
     await page.getByLabel('Work email').fill(email);
@@ -63,5 +63,5 @@ test('a wrong reset code says so and the next try clears it', (t) =>
     await pasteInto(page.getByLabel('Character 1 of 8'), code);
     assert.equal(await page.getByText("That code doesn't match.", { exact: false }).count(), 0);
     await page.getByRole('button', { name: 'Set password and sign in' }).click();
-    await waitForOnboarding(page);
+    await waitForWorkspace(page);
   }));

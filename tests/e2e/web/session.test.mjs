@@ -4,13 +4,13 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
   callApi,
-  makeAccount,
+  makeAccountWithWorkspace,
   newEmail,
   openProfile,
   signInOnPage,
   useServiceAndBrowser,
   storedSession,
-  waitForOnboarding,
+  waitForWorkspace,
   withPage,
 } from './support.mjs';
 
@@ -21,9 +21,9 @@ const shared = useServiceAndBrowser(['--access-token-ttl', '3']);
 test('an expired access token is renewed without the person noticing', (t) =>
   withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('renew');
-    await makeAccount(shared.service.origin, { email, password: 'keep me in' });
+    await makeAccountWithWorkspace(shared.service.origin, { email, password: 'keep me in' });
     await signInOnPage(page, email, 'keep me in');
-    await waitForOnboarding(page);
+    await waitForWorkspace(page);
     const before = await storedSession(page);
     assert.equal(before.expires_in, 3);
 
@@ -39,16 +39,16 @@ test('an expired access token is renewed without the person noticing', (t) =>
     // And again after a reload, from the stored record.
     await sleep(4000);
     await page.reload();
-    await waitForOnboarding(page);
+    await waitForWorkspace(page);
     assert.notEqual((await storedSession(page)).access_token, renewed.access_token);
   }));
 
 test('a refresh token the service revoked brings the sign-in screen with the notice', (t) =>
   withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('revoked');
-    await makeAccount(shared.service.origin, { email, password: 'until revoked' });
+    await makeAccountWithWorkspace(shared.service.origin, { email, password: 'until revoked' });
     await signInOnPage(page, email, 'until revoked');
-    await waitForOnboarding(page);
+    await waitForWorkspace(page);
 
     // Another party uses the refresh token, then signs that session out: the page's token is dead.
     const { refresh_token } = await storedSession(page);
@@ -66,5 +66,5 @@ test('a refresh token the service revoked brings the sign-in screen with the not
     await page.getByLabel('Work email').fill(email);
     await page.getByLabel('Password', { exact: true }).fill('until revoked');
     await page.getByRole('button', { name: 'Sign in', exact: true }).click();
-    await waitForOnboarding(page);
+    await waitForWorkspace(page);
   }));

@@ -5,12 +5,15 @@ import { test } from 'node:test';
 import {
   latestCode,
   makeAccount,
+  makeAccountWithWorkspace,
   newEmail,
   pasteInto,
   signInOnPage,
   useServiceAndBrowser,
   storedSession,
   waitForOnboarding,
+  waitForSession,
+  waitForWorkspace,
   withPage,
 } from './support.mjs';
 
@@ -31,11 +34,11 @@ test('sign up with the emailed code, sign out, and sign in again', (t) =>
     const code = await latestCode(shared.service.origin, email, 'Your Korvi code');
     // Lower case with its dash, as a person might copy it; the eighth character submits.
     await pasteInto(page.getByLabel('Character 1 of 8'), code.toLowerCase());
+    // A new account has no workspace yet, so onboarding opens; its exit button signs out.
     await waitForOnboarding(page);
     assert.equal((await storedSession(page)).user.email, email);
 
-    await page.getByRole('button', { name: 'Account' }).click();
-    await page.getByRole('menuitem', { name: 'Sign out' }).click();
+    await page.getByRole('button', { name: 'Sign out' }).click();
     await page.getByRole('heading', { name: 'Meet Korvi' }).waitFor();
     assert.equal(await storedSession(page), null);
 
@@ -46,7 +49,7 @@ test('sign up with the emailed code, sign out, and sign in again', (t) =>
 test('a wrong password says so and offers a reset', (t) =>
   withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('wrong');
-    await makeAccount(shared.service.origin, { email, password: 'the right one' });
+    await makeAccountWithWorkspace(shared.service.origin, { email, password: 'the right one' });
     await signInOnPage(page, email, 'not the right one');
     await page.getByText("That email and password don't match an account.").waitFor();
     await page.getByRole('button', { name: 'Reset your password' }).waitFor();
@@ -54,7 +57,7 @@ test('a wrong password says so and offers a reset', (t) =>
     assert.equal(await page.getByLabel('Work email').inputValue(), email);
     await page.getByLabel('Password', { exact: true }).fill('the right one');
     await page.getByRole('button', { name: 'Sign in', exact: true }).click();
-    await waitForOnboarding(page);
+    await waitForWorkspace(page);
   }));
 
 test('signing up again with a taken address points to signing in', (t) =>
@@ -91,17 +94,18 @@ test('a sign-up left half-way resumes with a new code and the first password', (
       .waitFor();
     const code = await latestCode(shared.service.origin, email, 'Your Korvi code');
     await page.getByLabel('Character 1 of 8').pressSequentially(code.replace('-', ''));
-    await waitForOnboarding(page);
+    await waitForSession(page);
+    assert.equal((await storedSession(page)).user.email, email);
   }));
 
 test('a reload keeps the person signed in', (t) =>
   withPage(t, shared.browser, shared.service, async (page) => {
     const email = newEmail('reload');
-    await makeAccount(shared.service.origin, { email, password: 'stay with me' });
+    await makeAccountWithWorkspace(shared.service.origin, { email, password: 'stay with me' });
     await signInOnPage(page, email, 'stay with me');
-    await waitForOnboarding(page);
+    await waitForWorkspace(page);
     await page.reload();
-    await waitForOnboarding(page);
+    await waitForWorkspace(page);
     assert.equal(await page.getByRole('heading', { name: 'Meet Korvi' }).count(), 0);
     assert.equal((await storedSession(page)).user.email, email);
   }));

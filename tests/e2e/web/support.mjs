@@ -111,6 +111,33 @@ export async function makeAccount(origin, { name = 'Grace Hopper', email, passwo
   return verified.data;
 }
 
+/**
+ * Gives an account a paid workspace through the API and the local payment page, so tests that
+ * need the workspace screen skip onboarding. Answers the workspace.
+ */
+export async function makeWorkspace(origin, token, { name = 'Test Lab', type = 'INDIVIDUAL' } = {}) {
+  const made = await callApi(origin, 'POST', '/api/v1/organizations', { token, body: { name, type } });
+  if (!made.success) throw new Error(`workspace: ${JSON.stringify(made)}`);
+  const plans = await callApi(origin, 'GET', `/api/v1/plans?user_type=${type}`, { token });
+  const plan = plans.data?.plans?.[0];
+  if (!plan) throw new Error(`no plan for ${type}: ${JSON.stringify(plans)}`);
+  const checkout = await callApi(origin, 'POST', `/api/v1/organizations/${made.data.id}/billing/checkout`, {
+    token,
+    body: { plan_id: plan.id, seats: 1 },
+  });
+  if (!checkout.success) throw new Error(`checkout: ${JSON.stringify(checkout)}`);
+  const paid = await fetch(`${checkout.data.checkout_url}/pay`, { method: 'POST' });
+  if (!paid.ok) throw new Error(`payment page answered ${paid.status}`);
+  return made.data;
+}
+
+/** Makes a confirmed account that already has a paid workspace; answers the sign-in answer. */
+export async function makeAccountWithWorkspace(origin, account) {
+  const signedIn = await makeAccount(origin, account);
+  await makeWorkspace(origin, signedIn.access_token);
+  return signedIn;
+}
+
 /** The session record the page keeps, or null. */
 export async function storedSession(page) {
   return page.evaluate(() => JSON.parse(localStorage.getItem('korvi.session') ?? 'null'));
@@ -173,16 +200,32 @@ export async function signInOnPage(page, email, password) {
   await page.getByRole('button', { name: 'Sign in', exact: true }).click();
 }
 
-/** Waits for the signed-in screen of a person without a workspace. */
+/** Waits for the first-workspace set-up of a signed-in person who has no workspace yet. */
 export async function waitForOnboarding(page) {
-  await page.getByRole('heading', { name: 'Set up your first workspace' }).waitFor();
+  await page.getByRole('heading', { name: 'Set up your workspace' }).waitFor();
 }
 
-/** Opens the profile settings from the account menu. */
+/** Waits for the workspace screen of a signed-in person with a workspace. */
+export async function waitForWorkspace(page) {
+  await page.getByRole('navigation', { name: 'Main' }).waitFor();
+}
+
+/** Waits until the page holds a session, whatever screen it shows next. */
+export async function waitForSession(page) {
+  await page.waitForFunction(() => localStorage.getItem('korvi.session') !== null);
+}
+
+/** Opens the profile settings from the workspace screen's account menu. */
 export async function openProfile(page) {
   await page.getByRole('button', { name: 'Account' }).click();
   await page.getByRole('menuitem', { name: 'Profile' }).click();
   await page.getByRole('heading', { name: 'Profile', exact: true }).waitFor();
+}
+
+/** Signs out from the workspace screen's account menu. */
+export async function signOutOnPage(page) {
+  await page.getByRole('button', { name: 'Account' }).click();
+  await page.getByRole('menuitem', { name: 'Sign out' }).click();
 }
 
 /** Starts one service and one browser for a test file's tests and stops them afterwards. */

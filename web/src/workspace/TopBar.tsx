@@ -106,10 +106,11 @@ export function TopBar(props: TopBarProps) {
         />
       </div>
       {title !== undefined && TitleIcon !== undefined && (
-        <h1 className="korvi-top-title">
+        // Not a heading: the page shown below names itself with its own.
+        <div className="korvi-top-title">
           <TitleIcon size={18} aria-hidden />
           {title.label}
-        </h1>
+        </div>
       )}
       <div className="korvi-top-spacer" />
       <div className="korvi-top-group" data-korvi-no-drag="">

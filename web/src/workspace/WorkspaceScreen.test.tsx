@@ -95,7 +95,9 @@ describe('workspace screen', () => {
     fireEvent.keyDown(field, { key: 'Enter' });
     expect(palette()).toBeNull();
     expect(current()).toBe('Routines');
-    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe('Routines');
+    expect(screen.getByRole('banner').querySelector('.korvi-top-title')?.textContent).toBe(
+      'Routines',
+    );
     fireEvent.click(back);
     expect(current()).toBe('Crew');
     expect(screen.getByRole<HTMLButtonElement>('button', { name: 'Forward' }).disabled).toBe(false);
@@ -137,7 +139,9 @@ describe('workspace screen', () => {
       );
     });
     expect(screen.getByRole('region', { name: 'Settings page' }).textContent).toBe('billing');
-    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe('Plan and billing');
+    expect(screen.getByRole('banner').querySelector('.korvi-top-title')?.textContent).toBe(
+      'Plan and billing',
+    );
     fireEvent.click(screen.getByRole('button', { name: 'Collapse settings menu' }));
     expect(
       screen.getByRole('separator', { name: 'Resize settings menu' }).getAttribute('aria-valuenow'),
