@@ -93,17 +93,36 @@ export function InputPanel({
       {request.fields.map((field, index) => {
         const name = fieldName(field, index);
         const label = typeof field.label === 'string' && field.label !== '' ? field.label : name;
+        const choices = Array.isArray(field.options)
+          ? field.options.filter((option): option is string => typeof option === 'string')
+          : undefined;
         return (
           <label key={name} className="korvi-chat-field">
             <span>{label}</span>
-            <input
-              type={field.type === 'secret' ? 'password' : 'text'}
-              value={values[name] ?? ''}
-              autoComplete="off"
-              onChange={(event) => {
-                setValues((old) => ({ ...old, [name]: event.target.value }));
-              }}
-            />
+            {choices === undefined ? (
+              <input
+                type={field.type === 'secret' ? 'password' : 'text'}
+                value={values[name] ?? ''}
+                autoComplete="off"
+                onChange={(event) => {
+                  setValues((old) => ({ ...old, [name]: event.target.value }));
+                }}
+              />
+            ) : (
+              <select
+                value={values[name] ?? ''}
+                onChange={(event) => {
+                  setValues((old) => ({ ...old, [name]: event.target.value }));
+                }}
+              >
+                <option value="">Choose…</option>
+                {choices.map((choice) => (
+                  <option key={choice} value={choice}>
+                    {choice}
+                  </option>
+                ))}
+              </select>
+            )}
           </label>
         );
       })}
