@@ -75,8 +75,9 @@ test('"@" keeps only the bots whose names hold the rest', (t) =>
     await page.keyboard.press('Control+K');
     await page.getByRole('combobox', { name: 'Search or run a command' }).fill(`@${part}`);
     await page.getByRole('option', { name: expected[0] }).waitFor();
+    // The palette lists bots in crew order, which the crew list may arrange; compare as sets.
     const labels = await page.locator('[role="option"] .korvi-palette-label').allTextContents();
-    assert.deepEqual(labels, expected);
+    assert.deepEqual([...labels].sort(), [...expected].sort());
 
     await page.getByRole('combobox').fill('@nobody-by-this-name');
     await page.getByText('Nothing matches “@nobody-by-this-name”.').waitFor();

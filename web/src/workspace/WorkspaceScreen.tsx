@@ -1,5 +1,6 @@
 import { useCallback, useMemo, useReducer, useState } from 'react';
 import { SETTINGS_PAGES } from '../admin/settings/settings-pages.ts';
+import { TrayAttention } from '../conversations/TrayAttention.tsx';
 import { reloadCrew, useCrewBots } from '../crew/crew-bots.ts';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
 import type { SessionRecord } from '../session/store.ts';
@@ -63,6 +64,7 @@ export default function WorkspaceScreen({
   const apple = useMemo(() => pageIsApple(), []);
   const bots = useCrewBots(workspace.id);
   const waitingApprovals = useWaitingApprovals(workspace.id);
+  const botIds = useMemo(() => bots.map((bot) => bot.id), [bots]);
 
   const shortcuts = useMemo(
     () => [
@@ -221,6 +223,7 @@ export default function WorkspaceScreen({
           paused={state.paused}
           onRun={runCommand}
         />
+        <TrayAttention botIds={botIds} />
         <WatchDialog
           botName={watching}
           onClose={() => {
