@@ -2,7 +2,8 @@
 
 #include "agents/store.hpp"
 #include "app/services.hpp"
-#include "chat/hub.hpp"
+#include "crew/access.hpp"
+#include "crew/models.hpp"
 #include "db/query.hpp"
 #include "http/body.hpp"
 #include "util/crypto.hpp"
@@ -13,75 +14,125 @@
 namespace korvi::service::agents {
 namespace {
 
+constexpr std::size_t kMaxName = 255;
 constexpr std::size_t kMaxInstruction = 20000;
-
-void announce(Ctx& ctx, const std::string& org_id) {
-  if (ctx.svc.chat != nullptr) ctx.svc.chat->publish(org_id, {{"type", "agents_changed"}});
-}
+constexpr std::size_t kMaxIcon = 64;
 
 Reply list(Ctx& ctx) {
-  const auto it = ctx.req.query.find("org_id");
-  if (it == ctx.req.query.end() || it->second.empty()) return bad_body("org_id is required");
+  const auto org_id = crew::org_query(ctx);
   auto conn = ctx.svc.db.connection();
   if (!conn) return internal(conn.error());
-  auto role = workspaces::active_role(**conn, ctx.user().user_id, it->second);
-  if (!role) return internal(role.error());
-  if (!*role) return not_found("workspace not found");
-  auto bots = agents_of(**conn, it->second);
+  std::string role;
+  if (auto refused = crew::load_role(ctx, **conn, org_id, role)) return std::move(*refused);
+  auto bots = agents_of(**conn, org_id);
   if (!bots) return internal(bots.error());
   Json out = Json::array();
-  for (const auto& a : *bots) out.push_back(agent_json(a, **role));
+  for (const auto& a : *bots) out.push_back(agent_json(a, role));
   return ok(out);
 }
 
 Reply create(Ctx& ctx) {
   BodyReader in(ctx.req);
   const auto org_id = in.text("org_id");
-  const auto name = trim(in.text("name"));
+  const auto name = crew::bounded_text(in.text("name"), kMaxName);
   const auto title = trim(in.maybe_text("title").value_or(""));
   const auto instruction = in.maybe_text("instruction").value_or("");
+  const auto icon = trim(in.maybe_text("icon").value_or(""));
   if (in.failed()) return in.problem();
-  if (name.empty() || utf16_length(name) > 100) {
-    return fail(400, "INVALID_REQUEST", "the bot's name needs 1 to 100 characters");
-  }
-  if (utf16_length(title) > 100 || utf16_length(instruction) > kMaxInstruction) {
-    return fail(400, "INVALID_REQUEST", "the title or the instruction is too long");
+  if (!name) return fail(400, "INVALID_REQUEST", "Give the bot a name of at most 255 characters.");
+  if (utf16_length(title) > kMaxName || utf16_length(instruction) > kMaxInstruction ||
+      utf16_length(icon) > kMaxIcon) {
+    return fail(400, "INVALID_REQUEST", "The title or the instructions are too long.");
   }
   auto made = ctx.svc.db.write([&](db::Connection& c) -> Reply {
-    auto role = workspaces::active_role(c, ctx.user().user_id, org_id);
-    if (!role) return internal(role.error());
-    if (!*role) return not_found("workspace not found");
+    std::string role;
+    if (auto refused = crew::load_role(ctx, c, org_id, role)) return std::move(*refused);
     const auto now = now_ms();
-    Agent a{new_id(), org_id, name, title, instruction, now, now};
+    Agent a{new_id(), org_id, *name, title, instruction, now, now, icon, "auto", 0};
     auto added = db::run(c,
                          "INSERT INTO agents (id, org_id, name, role, instruction, created_at, "
-                         "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)",
-                         a.id, a.org_id, a.name, a.title, a.instruction, now);
+                         "updated_at, icon, model) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?8)",
+                         a.id, a.org_id, a.name, a.title, a.instruction, now, a.icon, a.model);
     if (!added) return internal(added.error());
-    return ok(agent_json(a, **role), 201);
+    return ok(agent_json(a, role), 201);
   });
   auto reply = settle(std::move(made));
-  if (reply.status == 201) announce(ctx, org_id);
+  if (reply.status == 201) crew::announce(ctx, org_id, "agents_changed");
+  return reply;
+}
+
+// Reads the fields a change may carry into `a`; returns the refusal when one is unacceptable.
+std::optional<Reply> apply_change(BodyReader& in, Agent& a) {
+  if (auto name = in.maybe_text("name")) {
+    auto checked = crew::bounded_text(*name, kMaxName);
+    if (!checked) return fail(400, "INVALID_REQUEST", "A name needs 1 to 255 characters.");
+    a.name = *checked;
+  }
+  if (auto title = in.maybe_text("title")) {
+    a.title = trim(*title);
+    if (utf16_length(a.title) > kMaxName) {
+      return fail(400, "INVALID_REQUEST", "A title can have at most 255 characters.");
+    }
+  }
+  if (auto instruction = in.maybe_text("instruction")) {
+    auto checked = crew::bounded_text(*instruction, kMaxInstruction);
+    if (!checked) {
+      return fail(400, "INVALID_REQUEST", "Instructions need 1 to 20,000 characters.");
+    }
+    a.instruction = *checked;
+  }
+  if (auto model = in.maybe_text("model")) {
+    a.model = model->empty() ? "auto" : *model;
+    if (!crew::known_model(a.model)) return fail(400, "INVALID_REQUEST", "Unknown model.");
+  }
+  if (auto icon = in.maybe_text("icon")) {
+    a.icon = trim(*icon);
+    if (utf16_length(a.icon) > kMaxIcon) return fail(400, "INVALID_REQUEST", "Unknown look.");
+  }
+  if (in.failed()) return in.problem();
+  return std::nullopt;
+}
+
+Reply change(Ctx& ctx) {
+  BodyReader in(ctx.req);
+  if (in.failed()) return in.problem();
+  std::string org_id;
+  auto changed = ctx.svc.db.write([&](db::Connection& c) -> Reply {
+    crew::BotAccess access;
+    if (auto refused = crew::load_bot(ctx, c, access)) return std::move(*refused);
+    auto& a = access.bot;
+    if (auto refused = apply_change(in, a)) return std::move(*refused);
+    a.updated_at = now_ms();
+    auto saved = db::run(c,
+                         "UPDATE agents SET name = ?2, role = ?3, instruction = ?4, model = ?5, "
+                         "icon = ?6, updated_at = ?7 WHERE id = ?1",
+                         a.id, a.name, a.title, a.instruction, a.model, a.icon, a.updated_at);
+    if (!saved) return internal(saved.error());
+    org_id = a.org_id;
+    return ok(agent_json(a, access.role));
+  });
+  auto reply = settle(std::move(changed));
+  if (reply.status == 200) crew::announce(ctx, org_id, "agents_changed");
   return reply;
 }
 
 Reply remove(Ctx& ctx) {
   std::string org_id;
   auto removed = ctx.svc.db.write([&](db::Connection& c) -> Reply {
-    auto bot = find_agent(c, ctx.param("agent"));
-    if (!bot) return internal(bot.error());
-    if (!*bot) return not_found("bot not found");
-    auto role = workspaces::active_role(c, ctx.user().user_id, (*bot)->org_id);
-    if (!role) return internal(role.error());
-    if (!*role) return not_found("bot not found");
-    if (**role == "MEMBER") return forbidden("only owners and admins remove bots");
-    auto gone = db::run(c, "DELETE FROM agents WHERE id = ?1", (*bot)->id);
+    crew::BotAccess access;
+    if (auto refused = crew::load_bot(ctx, c, access)) return std::move(*refused);
+    if (access.role == "MEMBER") return forbidden("Only owners and admins can delete bots.");
+    auto gone = delete_agent(c, access.bot);
     if (!gone) return internal(gone.error());
-    org_id = (*bot)->org_id;
-    return ok({{"id", (*bot)->id}, {"removed", true}});
+    org_id = access.bot.org_id;
+    return ok({{"id", access.bot.id}, {"removed", true}});
   });
   auto reply = settle(std::move(removed));
-  if (reply.status == 200) announce(ctx, org_id);
+  if (reply.status == 200) {
+    crew::announce(ctx, org_id, "agents_changed");
+    crew::announce(ctx, org_id, "departments_changed");
+    crew::announce(ctx, org_id, "pins_changed");
+  }
   return reply;
 }
 
@@ -91,6 +142,7 @@ std::vector<Route> routes() {
   return {
       {Method::kGet, "/api/v1/agents", Access::kUser, list},
       {Method::kPost, "/api/v1/agents", Access::kUser, create},
+      {Method::kPatch, "/api/v1/agents/{agent}", Access::kUser, change},
       {Method::kDelete, "/api/v1/agents/{agent}", Access::kUser, remove},
   };
 }

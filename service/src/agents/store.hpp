@@ -19,6 +19,10 @@ struct Agent {
   std::string instruction;
   std::int64_t created_at = 0;
   std::int64_t updated_at = 0;
+  std::string icon;
+  std::string model = "auto";
+  /// The newest message of any chat with this bot; 0 when nobody has chatted with it.
+  std::int64_t last_chat_at = 0;
 };
 
 /// The bot with this id, whatever its workspace.
@@ -26,6 +30,9 @@ Result<std::optional<Agent>> find_agent(db::Connection& c, std::string_view id);
 
 /// A workspace's bots, oldest first.
 Result<std::vector<Agent>> agents_of(db::Connection& c, std::string_view org_id);
+
+/// Removes a bot and everything that belongs to it (its place in departments and pins too).
+Result<void> delete_agent(db::Connection& c, const Agent& a);
 
 /// The bot record on the wire; `role` is the caller's role in the bot's workspace.
 Json agent_json(const Agent& a, std::string_view role);

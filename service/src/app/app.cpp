@@ -6,6 +6,7 @@
 #include "auth/routes.hpp"
 #include "auth/sessions.hpp"
 #include "billing/routes.hpp"
+#include "crew/routes.hpp"
 #include "dev/routes.hpp"
 #include "http/reply.hpp"
 #include "me/routes.hpp"
@@ -33,6 +34,7 @@ App::App(Services& services, std::filesystem::path web_root, std::filesystem::pa
   router_.add(me::routes());
   router_.add(workspaces::routes());
   router_.add(agents::routes());
+  router_.add(crew::routes());
   router_.add(billing::routes());
   router_.add(billing::page_routes());
   router_.add(dev::routes());

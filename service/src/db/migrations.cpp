@@ -189,10 +189,73 @@ CREATE INDEX messages_conversation ON messages(conversation_id, seq);
 CREATE INDEX messages_turn ON messages(turn_id);
 )sql";
 
+
+// The crew's settings: looks and models of bots, what bots remember about each person, tool
+// switches, standing permissions, proactive work, departments and each person's pins.
+constexpr std::string_view kCrew = R"sql(
+ALTER TABLE agents ADD COLUMN icon TEXT NOT NULL DEFAULT '';
+ALTER TABLE agents ADD COLUMN model TEXT NOT NULL DEFAULT 'auto';
+CREATE TABLE memories (
+  id TEXT PRIMARY KEY,
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  agent_id TEXT REFERENCES agents(id) ON DELETE CASCADE,
+  content TEXT NOT NULL,
+  source TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX memories_owner ON memories(org_id, user_id, agent_id);
+CREATE TABLE agent_tools (
+  agent_id TEXT NOT NULL REFERENCES agents(id) ON DELETE CASCADE,
+  tool_key TEXT NOT NULL,
+  enabled INTEGER NOT NULL,
+  PRIMARY KEY (agent_id, tool_key)
+) WITHOUT ROWID;
+CREATE TABLE agent_permissions (
+  id TEXT PRIMARY KEY,
+  agent_id TEXT NOT NULL REFERENCES agents(id) ON DELETE CASCADE,
+  scope_type TEXT NOT NULL,
+  scope_key TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  UNIQUE (agent_id, scope_type, scope_key)
+);
+CREATE TABLE agent_proactive (
+  agent_id TEXT PRIMARY KEY REFERENCES agents(id) ON DELETE CASCADE,
+  enabled INTEGER NOT NULL,
+  watch TEXT NOT NULL,
+  daily_cap INTEGER NOT NULL,
+  timezone TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE departments (
+  id TEXT PRIMARY KEY,
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  position INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE department_items (
+  department_id TEXT NOT NULL REFERENCES departments(id) ON DELETE CASCADE,
+  org_id TEXT NOT NULL,
+  kind TEXT NOT NULL CHECK (kind IN ('bot', 'group')),
+  item_id TEXT NOT NULL,
+  added_at INTEGER NOT NULL,
+  PRIMARY KEY (org_id, kind, item_id)
+);
+CREATE TABLE pins (
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL CHECK (kind IN ('bot', 'group', 'department')),
+  item_id TEXT NOT NULL,
+  position INTEGER NOT NULL,
+  PRIMARY KEY (org_id, user_id, kind, item_id)
+);
+)sql";
+
 }  // namespace
 
 const std::vector<std::string_view>& migrations() {
-  static const std::vector<std::string_view> steps = {kAccounts, kWorkspaces, kBilling, kChat};
+  static const std::vector<std::string_view> steps = {kAccounts, kWorkspaces, kBilling, kChat, kCrew};
   return steps;
 }
 

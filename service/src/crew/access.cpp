@@ -1,0 +1,52 @@
+#include "crew/access.hpp"
+
+#include "app/services.hpp"
+#include "chat/hub.hpp"
+#include "util/text.hpp"
+#include "workspaces/store.hpp"
+
+namespace korvi::service::crew {
+
+Reply bot_not_found() {
+  return fail(404, "AGENT_NOT_FOUND", "This bot isn't available anymore.");
+}
+
+std::optional<Reply> load_bot(Ctx& ctx, db::Connection& c, BotAccess& out) {
+  auto bot = agents::find_agent(c, ctx.param("agent"));
+  if (!bot) return internal(bot.error());
+  if (!*bot) return bot_not_found();
+  auto role = workspaces::active_role(c, ctx.user().user_id, (*bot)->org_id);
+  if (!role) return internal(role.error());
+  if (!*role) return bot_not_found();
+  out = BotAccess{std::move(**bot), std::move(**role)};
+  return std::nullopt;
+}
+
+std::optional<Reply> load_role(Ctx& ctx, db::Connection& c, std::string_view org_id,
+                               std::string& role) {
+  if (org_id.empty()) return bad_body("org_id is required");
+  auto found = workspaces::active_role(c, ctx.user().user_id, org_id);
+  if (!found) return internal(found.error());
+  if (!*found) return not_found("workspace not found");
+  role = std::move(**found);
+  return std::nullopt;
+}
+
+std::string org_query(const Ctx& ctx) {
+  const auto it = ctx.req.query.find("org_id");
+  return it == ctx.req.query.end() ? std::string() : it->second;
+}
+
+void announce(Ctx& ctx, const std::string& org_id, std::string_view type) {
+  if (ctx.svc.chat != nullptr) {
+    ctx.svc.chat->publish(org_id, {{"type", type}, {"org_id", org_id}});
+  }
+}
+
+std::optional<std::string> bounded_text(std::string_view text, std::size_t max) {
+  auto trimmed = trim(text);
+  if (trimmed.empty() || utf16_length(trimmed) > max) return std::nullopt;
+  return trimmed;
+}
+
+}  // namespace korvi::service::crew
