@@ -112,7 +112,10 @@ TEST_F(ChatAccessTest, ChangeEventsReachEverySubscribedMemberAndNeverAnyoneElse)
     EXPECT_EQ(s->expect("subscribed")["org_id"], org);
   }
   cats.send({{"action", "subscribe"}, {"org_id", org}}, cat.access_token);
-  EXPECT_EQ(error_of(cats)["code"], "NOT_FOUND");
+  const auto refused = error_of(cats);
+  EXPECT_EQ(refused["code"], "NOT_FOUND");
+  // It names the workspace, so no conversation takes it for its own failure.
+  EXPECT_EQ(refused["org_id"], org);
   cats.send({{"action", "subscribe"}, {"org_id", cats_org}}, cat.access_token);
   EXPECT_EQ(cats.expect("subscribed")["org_id"], cats_org);
   // A non-member can't add a bot to the workspace either.

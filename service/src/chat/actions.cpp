@@ -8,12 +8,24 @@
 namespace korvi::service::chat {
 namespace {
 
+// A refused subscription names its workspace rather than a conversation, so the client does not
+// take it for the failure of a message.
+void refuse_subscription(ActionCtx& ctx, const std::string& org_id, std::string_view code,
+                         std::string_view message) {
+  ctx.socket.reply({{"type", "error"}, {"code", code}, {"message", message}, {"org_id", org_id}});
+}
+
 void subscribe(ActionCtx& ctx) {
   const auto org_id = ctx.text("org_id");
   if (!org_id || org_id->empty()) return ctx.refuse("INVALID_REQUEST", "org_id is required.");
   auto role = workspaces::active_role(ctx.conn, ctx.user_id, *org_id);
-  if (!role) return ctx.refuse("INTERNAL_ERROR", "Something went wrong on our side. Try again.");
-  if (!*role) return ctx.refuse("NOT_FOUND", "That workspace isn't one of yours.");
+  if (!role) {
+    return refuse_subscription(ctx, *org_id, "INTERNAL_ERROR",
+                               "Something went wrong on our side. Try again.");
+  }
+  if (!*role) {
+    return refuse_subscription(ctx, *org_id, "NOT_FOUND", "That workspace isn't one of yours.");
+  }
   ctx.hub.subscribe(*org_id, ctx.user_id, ctx.socket.shared_from_this());
   ctx.socket.reply({{"type", "subscribed"}, {"org_id", *org_id}});
 }

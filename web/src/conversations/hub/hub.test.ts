@@ -376,6 +376,16 @@ describe('frame rules', () => {
     });
   });
 
+  it('a refused subscription leaves the conversations alone', () => {
+    const { hub, connect, frame, ids } = setUp();
+    connect();
+    hub.send(BOT, 'one');
+    const before = hub.thread(BOT);
+    frame('error', { agent_id: undefined, org_id: 'gone', code: 'NOT_FOUND', message: 'No.' });
+    expect(hub.thread(BOT)).toBe(before);
+    expect(ids()).toEqual(['local-pending-0', 'pending-0']);
+  });
+
   it('a lost token ends everything in flight with the signed-out sentence', async () => {
     const sockets = new FakeSockets();
     const clock = new FakeClock();

@@ -182,7 +182,12 @@ export function createHub(options: HubOptions): ConversationHub {
     if (frame.type === 'answered') {
       callAll(answeredListeners, String(frame.turn_id), String(frame.call_id));
     }
-    const id = conversationOfFrame(frame) ?? current;
+    const named = conversationOfFrame(frame);
+    // A refused subscription names its workspace; it is no message's failure.
+    if (named === undefined && frame.type === 'error' && typeof frame.org_id === 'string') {
+      return;
+    }
+    const id = named ?? current;
     if (id === undefined) {
       return;
     }
