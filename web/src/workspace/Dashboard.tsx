@@ -21,15 +21,15 @@ export default function Dashboard({ session, onNoWorkspace, onNewWorkspace }: Da
     if (list.state !== 'loaded' || workspace !== undefined) {
       return;
     }
-    // A list read from the cache may predate a workspace made a moment ago: ask once more
-    // before deciding there is none.
+    // A list read from the cache may predate a workspace made a moment ago: ask once more, and
+    // decide there is none only on a list that arrived after asking.
     if (!reloaded.current) {
       reloaded.current = true;
       reload();
     } else {
       onNoWorkspace();
     }
-  }, [list.state, workspace, reload, onNoWorkspace]);
+  }, [list, workspace, reload, onNoWorkspace]);
 
   if (workspace === undefined) {
     return (
