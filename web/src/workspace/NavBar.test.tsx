@@ -1,0 +1,32 @@
+import { render, screen } from '@testing-library/react';
+import { expect, it } from 'vitest';
+import { NavBar } from './NavBar.tsx';
+
+it('lists the sections around the help button, marks the current one and badges waiting approvals', () => {
+  render(
+    <NavBar
+      section="routines"
+      waitingApprovals={3}
+      onChoose={() => undefined}
+      paletteShortcut="Ctrl+K"
+      onOpenPalette={() => undefined}
+    />,
+  );
+  const nav = screen.getByRole('navigation', { name: 'Main' });
+  const labels = [...nav.querySelectorAll('button')].map((b) => b.getAttribute('aria-label'));
+  expect(labels).toEqual([
+    'Crew',
+    'Approvals',
+    'Computers',
+    'Routines',
+    'Audit',
+    'Help',
+    'Marketplace',
+    'Settings',
+  ]);
+  expect(nav.querySelectorAll('[aria-current="page"]')).toHaveLength(1);
+  expect(screen.getByRole('button', { name: 'Routines' }).getAttribute('aria-current')).toBe(
+    'page',
+  );
+  expect(screen.getByRole('button', { name: 'Approvals' }).textContent).toBe('3');
+});
