@@ -30,7 +30,9 @@ export default function NewMenu({ workspaceId, onCreated, onCreateGroup }: NewMe
   const spaces = useSpaces(workspaceId);
   const [open, setOpen] = useState<Open>(undefined);
   const close = (next: boolean) => {
-    if (!next) {setOpen(undefined);}
+    if (!next) {
+      setOpen(undefined);
+    }
   };
   return (
     <>

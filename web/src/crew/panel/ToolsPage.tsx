@@ -1,0 +1,150 @@
+import { useRef, useState } from 'react';
+import { errorMessage } from '../../lib/api/error-message.ts';
+import { toolsApi } from '../../lib/api/tools.ts';
+import { useResource } from '../../state/use-resource.ts';
+import { Button } from '../../ui/Button.tsx';
+import { Switch } from '../../ui/Switch.tsx';
+import { Tooltip } from '../../ui/Tooltip.tsx';
+
+interface Tool {
+  readonly key: string;
+  readonly name: string;
+  readonly description: string;
+  readonly enabled?: boolean;
+}
+interface BotTools {
+  readonly system: readonly Tool[];
+  readonly optional: readonly Tool[];
+}
+interface Permission {
+  readonly id: string;
+  readonly scope_type: string;
+  readonly scope_key: string;
+}
+
+/** The optional tool keys that are on after switching one. */
+export function toolKeysAfter(tools: readonly Tool[], key: string, on: boolean): string[] {
+  return tools.filter((t) => (t.key === key ? on : t.enabled === true)).map((t) => t.key);
+}
+
+/** A bot's tools and standing permissions. */
+export function ToolsPage({
+  botId,
+  readOnly,
+}: {
+  readonly botId: string;
+  readonly readOnly: boolean;
+}) {
+  const [removals, setRemovals] = useState(0);
+  const tools = useResource<BotTools>(
+    `agent-tools:${botId}:${removals}`,
+    () => toolsApi.agentTools(botId) as Promise<BotTools>,
+  );
+  const permissions = useResource<readonly Permission[]>(
+    `agent-permissions:${botId}:${removals}`,
+    () => toolsApi.permissions(botId) as Promise<readonly Permission[]>,
+  );
+  // Shown switch states while their writes run; every write waits for the one before it.
+  const [shown, setShown] = useState<ReadonlyMap<string, boolean>>(new Map());
+  const [error, setError] = useState<string | undefined>(undefined);
+  const [removing, setRemoving] = useState<string | undefined>(undefined);
+  const chain = useRef<Promise<unknown>>(Promise.resolve());
+
+  const toggle = (key: string, on: boolean): void => {
+    setShown((old) => new Map(old).set(key, on));
+    setError(undefined);
+    chain.current = chain.current.then(async () => {
+      try {
+        const current = (tools.data?.optional ?? []).map((t) => ({
+          ...t,
+          enabled: shown.get(t.key) ?? t.enabled,
+        }));
+        const answer = (await toolsApi.setAgentTools(botId, {
+          tool_keys: toolKeysAfter(current, key, on),
+        })) as BotTools;
+        tools.setData(() => answer);
+      } catch (e: unknown) {
+        setError(errorMessage(e));
+      } finally {
+        setShown((old) => {
+          const next = new Map(old);
+          next.delete(key);
+          return next;
+        });
+      }
+    });
+  };
+
+  if (tools.data === undefined) {
+    return tools.error === undefined ? (
+      <p aria-busy="true">Loading tools…</p>
+    ) : (
+      <p role="alert">{errorMessage(tools.error)}</p>
+    );
+  }
+  const perms = permissions.data ?? [];
+  return (
+    <div className="korvi-agent-page">
+      <h3>Tools</h3>
+      <div className="korvi-agent-chips">
+        {tools.data.system.map((t) => (
+          <Tooltip key={t.key} text={t.description}>
+            <span className="korvi-crew-tag">{t.name}</span>
+          </Tooltip>
+        ))}
+      </div>
+      <p className="korvi-agent-meta">Every bot has these.</p>
+      {tools.data.optional.map((t) => (
+        <Switch
+          key={t.key}
+          label={`Let it use ${t.name}`}
+          checked={shown.get(t.key) ?? t.enabled === true}
+          disabled={readOnly}
+          onCheckedChange={(on) => {
+            toggle(t.key, on);
+          }}
+        />
+      ))}
+      {error === undefined ? null : (
+        <p className="korvi-agent-error" role="alert">
+          {error}
+        </p>
+      )}
+      {perms.length === 0 ? null : (
+        <section aria-label="Allowed without asking you">
+          <h3>Allowed without asking you</h3>
+          {perms.map((p) => (
+            <p key={p.id} className="korvi-agent-permission">
+              <span>
+                {p.scope_type === 'MCP_SERVER'
+                  ? `Everything on ${p.scope_key}`
+                  : (tools.data?.optional.find((t) => t.key === p.scope_key)?.name ?? p.scope_key)}
+              </span>
+              <Button
+                variant="ghost"
+                busy={removing === p.id}
+                busyLabel="Removing…"
+                disabled={readOnly}
+                onClick={() => {
+                  setRemoving(p.id);
+                  toolsApi.removePermission(botId, p.id).then(
+                    () => {
+                      setRemoving(undefined);
+                      setRemovals((n) => n + 1);
+                    },
+                    (e: unknown) => {
+                      setRemoving(undefined);
+                      setError(errorMessage(e));
+                    },
+                  );
+                }}
+              >
+                Ask me again
+              </Button>
+            </p>
+          ))}
+        </section>
+      )}
+    </div>
+  );
+}
