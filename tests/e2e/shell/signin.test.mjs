@@ -75,17 +75,16 @@ test('sign up, restart with the session kept, sign out and back in: all over the
     const code = await waitFor(() => latestCode(email), { what: 'the sign-up code' });
     // Typed into the first box, the code runs on through the others and submits itself.
     await type(session, 'Character 1 of 8', code);
-    await heading(session, 'Set up your first workspace');
+    await heading(session, 'Set up your workspace');
     const stored = await session.execute('return JSON.parse(localStorage.getItem("korvi.session")).user.email;');
     assert.equal(stored, email);
 
     await shell.close();
     shell = await openShell(home);
     session = shell.session;
-    await heading(session, 'Set up your first workspace');
+    await heading(session, 'Set up your workspace');
 
-    await session.click(await waitFor(() => byXPath(session, '//button[@aria-label="Account"]'), { what: 'the account menu' }));
-    await session.click(await waitFor(() => byXPath(session, '//*[@role="menuitem"][normalize-space()="Sign out"]'), { what: 'Sign out' }));
+    await session.click(await button(session, 'Sign out'));
     await session.click(await button(session, 'Sign in'));
     await heading(session, 'Sign in to Korvi');
     await type(session, 'Work email', email);
@@ -95,7 +94,7 @@ test('sign up, restart with the session kept, sign out and back in: all over the
     // The screen kept the wrong password: Backspace it away, then type the right one.
     await type(session, 'Password', '\uE003'.repeat('not the password'.length) + 'through the shell');
     await session.click(await button(session, 'Sign in'));
-    await heading(session, 'Set up your first workspace');
+    await heading(session, 'Set up your workspace');
   } finally {
     await shell?.close();
     home.remove();
