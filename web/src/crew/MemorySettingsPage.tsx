@@ -1,0 +1,220 @@
+import { useEffect, useState } from 'react';
+import { errorMessage } from '../lib/api/error-message.ts';
+import { memoryApi } from '../lib/api/memory.ts';
+import { useResource } from '../state/use-resource.ts';
+import { Button } from '../ui/Button.tsx';
+import { ConfirmDialog } from '../ui/ConfirmDialog.tsx';
+import type { WireMemory } from './wire.ts';
+import './panel/panel.css';
+
+interface Overview {
+  readonly shared: readonly WireMemory[];
+  readonly bots: readonly {
+    readonly agent_id: string;
+    readonly name: string;
+    readonly title: string;
+    readonly memories: readonly WireMemory[];
+  }[];
+}
+
+/** Props of {@link MemorySettingsPage}. */
+export interface MemorySettingsPageProps {
+  readonly workspaceId: string;
+  /** The workspace's name for the introduction. */
+  readonly workspaceName?: string;
+}
+
+type Wipe =
+  | { readonly kind: 'shared' }
+  | { readonly kind: 'bot'; readonly id: string; readonly name: string };
+
+/** What every bot of the workspace remembers about the person. */
+export default function MemorySettingsPage({
+  workspaceId,
+  workspaceName,
+}: MemorySettingsPageProps) {
+  const [typed, setTyped] = useState('');
+  const [search, setSearch] = useState('');
+  useEffect(() => {
+    const timer = setTimeout(() => {
+      setSearch(typed.trim());
+    }, 300);
+    return () => {
+      clearTimeout(timer);
+    };
+  }, [typed]);
+  const overview = useResource<Overview>(
+    `memory:${workspaceId}:${search}`,
+    () => memoryApi.overview(workspaceId, search) as Promise<Overview>,
+  );
+  const [adding, setAdding] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | undefined>(undefined);
+  const [wipe, setWipe] = useState<Wipe | undefined>(undefined);
+  const data = overview.data;
+  const forget = (id: string) => {
+    memoryApi.forget(id).then(overview.reload, (e: unknown) => {
+      setError(errorMessage(e));
+    });
+  };
+  const list = (items: readonly WireMemory[]) => (
+    <ul className="korvi-agent-memories">
+      {items.map((m) => (
+        <li key={m.id} className="korvi-agent-memory">
+          <p>{m.content}</p>
+          <Button
+            variant="ghost"
+            onClick={() => {
+              forget(m.id);
+            }}
+          >
+            Forget
+          </Button>
+        </li>
+      ))}
+    </ul>
+  );
+  return (
+    <section className="korvi-agent-page" aria-label="Memory">
+      <h2>Memory</h2>
+      <p>
+        What your bots in {workspaceName ?? 'this workspace'} remember about you, from your chats.
+        Only you see these. Edit or forget anything; a bot also shows a card in the chat whenever it
+        saves something.
+      </p>
+      <input
+        type="search"
+        aria-label="Search memory"
+        placeholder="Search memory"
+        value={typed}
+        onChange={(e) => {
+          setTyped(e.target.value);
+        }}
+      />
+      {error === undefined ? null : (
+        <p className="korvi-agent-error" role="alert">
+          {error}
+        </p>
+      )}
+      {data === undefined ? (
+        overview.error === undefined ? (
+          <p aria-busy="true">Loading memory…</p>
+        ) : (
+          <p role="alert">
+            {errorMessage(overview.error)} <Button onClick={overview.reload}>Try again</Button>
+          </p>
+        )
+      ) : (
+        <>
+          <h3>Every bot</h3>
+          <p className="korvi-agent-meta">
+            Things all your bots here know, like your name, role and how you like answers.
+          </p>
+          <form
+            onSubmit={(e) => {
+              e.preventDefault();
+              const text = adding.trim();
+              if (text === '') {return;}
+              setBusy(true);
+              setError(undefined);
+              memoryApi.addShared(workspaceId, text).then(
+                () => {
+                  setAdding('');
+                  setBusy(false);
+                  overview.reload();
+                },
+                (err: unknown) => {
+                  setError(errorMessage(err));
+                  setBusy(false);
+                },
+              );
+            }}
+          >
+            <input
+              aria-label="Add something every bot should know"
+              placeholder="Add something every bot should know"
+              maxLength={500}
+              value={adding}
+              onChange={(e) => {
+                setAdding(e.target.value);
+              }}
+            />
+            <Button type="submit" busy={busy} busyLabel="Adding…" disabled={adding.trim() === ''}>
+              Add
+            </Button>
+          </form>
+          {data.shared.length === 0 ? (
+            <p>{search === '' ? 'Nothing shared yet.' : 'Nothing shared matches.'}</p>
+          ) : (
+            <>
+              {list(data.shared)}
+              {search === '' ? (
+                <Button
+                  variant="ghost"
+                  onClick={() => {
+                    setWipe({ kind: 'shared' });
+                  }}
+                >
+                  Forget all
+                </Button>
+              ) : null}
+            </>
+          )}
+          {data.bots.map((b) => (
+            <section key={b.agent_id} aria-label={b.name}>
+              <h3>{b.name}</h3>
+              <p className="korvi-agent-meta">
+                {b.title === '' ? '' : `${b.title} · `}
+                {b.memories.length} {b.memories.length === 1 ? 'memory' : 'memories'}
+              </p>
+              {b.memories.length === 0 ? (
+                <p>
+                  {search === ''
+                    ? `Nothing yet. As you chat, ${b.name} saves things worth remembering.`
+                    : 'Nothing matches.'}
+                </p>
+              ) : (
+                <>
+                  {list(b.memories)}
+                  {search === '' ? (
+                    <Button
+                      variant="ghost"
+                      onClick={() => {
+                        setWipe({ kind: 'bot', id: b.agent_id, name: b.name });
+                      }}
+                    >
+                      Forget all
+                    </Button>
+                  ) : null}
+                </>
+              )}
+            </section>
+          ))}
+        </>
+      )}
+      <ConfirmDialog
+        open={wipe !== undefined}
+        onOpenChange={(open) => {
+          if (!open) {setWipe(undefined);}
+        }}
+        title={
+          wipe?.kind === 'bot'
+            ? `Forget everything ${wipe.name} remembers?`
+            : 'Forget everything every bot shares?'
+        }
+        text={
+          wipe?.kind === 'bot'
+            ? `${wipe.name} starts over knowing nothing about you from your chats. This can't be undone.`
+            : "Your bots here stop knowing what they shared about you. Each bot's own memories stay. This can't be undone."
+        }
+        confirmLabel="Forget all"
+        busyLabel="Forgetting…"
+        onConfirm={async () => {
+          if (wipe?.kind === 'bot') {await memoryApi.wipeBot(wipe.id);}
+          else {await memoryApi.wipeShared(workspaceId);}
+          overview.reload();
+        }}
+      />
+    </section>
+  );
+}
