@@ -114,7 +114,9 @@ export default function MemorySettingsPage({
             onSubmit={(e) => {
               e.preventDefault();
               const text = adding.trim();
-              if (text === '') {return;}
+              if (text === '') {
+                return;
+              }
               setBusy(true);
               setError(undefined);
               memoryApi.addShared(workspaceId, text).then(
@@ -195,7 +197,9 @@ export default function MemorySettingsPage({
       <ConfirmDialog
         open={wipe !== undefined}
         onOpenChange={(open) => {
-          if (!open) {setWipe(undefined);}
+          if (!open) {
+            setWipe(undefined);
+          }
         }}
         title={
           wipe?.kind === 'bot'
@@ -210,8 +214,11 @@ export default function MemorySettingsPage({
         confirmLabel="Forget all"
         busyLabel="Forgetting…"
         onConfirm={async () => {
-          if (wipe?.kind === 'bot') {await memoryApi.wipeBot(wipe.id);}
-          else {await memoryApi.wipeShared(workspaceId);}
+          if (wipe?.kind === 'bot') {
+            await memoryApi.wipeBot(wipe.id);
+          } else {
+            await memoryApi.wipeShared(workspaceId);
+          }
           overview.reload();
         }}
       />
