@@ -50,3 +50,30 @@ export function useConversationSummary(
 ): ConversationSummary {
   return useTimedValue(hub, [conversationId], summarize, sameSummary);
 }
+
+function summarizeEach(
+  records: readonly ConversationRecord[],
+  now: number,
+): Timed<readonly ConversationSummary[]> {
+  const each = records.map((record) => summarize([record], now));
+  const changes = each.map((timed) => timed.nextChange).filter((at) => at !== undefined);
+  return {
+    value: each.map((timed) => timed.value),
+    nextChange: changes.length === 0 ? undefined : Math.min(...changes),
+  };
+}
+
+function sameSummaries(
+  a: readonly ConversationSummary[],
+  b: readonly ConversationSummary[],
+): boolean {
+  return a.length === b.length && a.every((summary, i) => sameSummary(summary, b[i] ?? summary));
+}
+
+/** The summaries of several conversations, in the order of the ids, kept current. */
+export function useConversationSummaries(
+  conversationIds: readonly string[],
+  hub: ConversationHub = conversationHub(),
+): readonly ConversationSummary[] {
+  return useTimedValue(hub, conversationIds, summarizeEach, sameSummaries);
+}

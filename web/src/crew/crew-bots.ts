@@ -1,6 +1,6 @@
 // The crew's bots as the palette and the top bar need them, in crew order.
-import { useSyncExternalStore } from 'react';
-import type { ActivityState } from '../conversations/summary.ts';
+import { useMemo, useSyncExternalStore } from 'react';
+import { useConversationSummaries, type ActivityState } from '../conversations/summary.ts';
 import { crewOrder, previewLine } from './arrange.ts';
 import { crewStore } from './crew-store.ts';
 import type { WireAgent } from './wire.ts';
@@ -16,18 +16,29 @@ export interface CrewBot {
 
 const NONE: readonly WireAgent[] = [];
 
-/** The workspace's bots in crew order; empty while they load. */
+/** The workspace's bots in crew order, with their live expressions; empty while they load. */
 export function useCrewBots(workspaceId: string): readonly CrewBot[] {
   const store = crewStore(workspaceId);
   const agents = useSyncExternalStore(store.list.subscribe, store.list.snapshot).data ?? NONE;
-  return crewOrder(
-    agents.map((bot) => ({ bot, lastAt: undefined, message: previewLine(bot, undefined) })),
-  ).map(({ bot }) => ({
-    id: bot.id,
-    name: bot.name,
-    title: bot.title,
-    expression: 'resting',
-  }));
+  const ids = useMemo(() => agents.map((bot) => bot.id), [agents]);
+  const summaries = useConversationSummaries(ids);
+  return useMemo(() => {
+    const rows = agents.map((bot, i) => {
+      const summary = summaries[i];
+      const last = summary?.lastLine;
+      return {
+        row: { bot, lastAt: last?.at, message: previewLine(bot, last) },
+        expression: summary?.activity ?? 'resting',
+      };
+    });
+    const expressions = new Map(rows.map(({ row, expression }) => [row.bot.id, expression]));
+    return crewOrder(rows.map(({ row }) => row)).map(({ bot }) => ({
+      id: bot.id,
+      name: bot.name,
+      title: bot.title,
+      expression: expressions.get(bot.id) ?? 'resting',
+    }));
+  }, [agents, summaries]);
 }
 
 /** Loads the workspace's bots again (choosing "Crew" does). */

@@ -2,8 +2,10 @@ import type { WireWorkspace } from '../../lib/api/organizations.ts';
 import ProfileSettings from '../../session/screens/ProfileSettings.tsx';
 import type { SessionRecord } from '../../session/store.ts';
 import BillingPage from '../billing/BillingPage.tsx';
+import MemorySettingsPage from '../../crew/MemorySettingsPage.tsx';
 import MembersPage from '../members/MembersPage.tsx';
 import WorkspacesPage from '../WorkspacesPage.tsx';
+import AboutPage from './AboutPage.tsx';
 import { SETTINGS_PAGES, type SettingsPageId } from './settings-pages.ts';
 import '../admin.css';
 
@@ -27,8 +29,6 @@ const COMING: Partial<Readonly<Record<SettingsPageId, string>>> = {
   security: 'Sign-in rules, single sign-on and workspace rules.',
   notifications: 'Which desktop notifications and sounds you get.',
   voice: 'The voices your bots speak with.',
-  memory: 'What your bots remember across conversations.',
-  about: 'The Korvi version you run and its updates.',
 };
 
 /** The main area of the settings section: the chosen page. */
@@ -64,6 +64,16 @@ export default function SettingsPage({
       );
     case 'billing':
       return <BillingPage key={workspace.id} workspace={workspace} />;
+    case 'memory':
+      return (
+        <MemorySettingsPage
+          key={workspace.id}
+          workspaceId={workspace.id}
+          workspaceName={workspace.name}
+        />
+      );
+    case 'about':
+      return <AboutPage />;
     default: {
       const label = SETTINGS_PAGES.find((p) => p.id === page)?.label ?? page;
       return (
