@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import {
   applyDepartment,
   arrange,
+  type ArrangeInput,
   categoryChips,
   crewOrder,
   movePin,
@@ -102,7 +103,7 @@ describe('arrangement', () => {
   const a = row(bot('a'), 3);
   const b = row(bot('b'), 2);
   const c = row(bot('c'), 1);
-  const base = {
+  const base: ArrangeInput = {
     rows: [c, a, b],
     groups: [],
     departments: [],
@@ -111,9 +112,7 @@ describe('arrangement', () => {
     category: 'all',
   };
 
-  it.each<
-    [string, Partial<typeof base> & { departments?: WireDepartment[]; pins?: WirePin[] }, string[]]
-  >([
+  it.each<[string, Partial<ArrangeInput>, string[]]>([
     ['no spaces: flat in crew order', {}, ['flat:a,b,c']],
     [
       'pinned and in a department shows only under Pinned',

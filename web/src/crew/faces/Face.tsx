@@ -10,7 +10,7 @@ import './faces.css';
 export interface FaceProps {
   /** A look code, a crew colour variable or a character's default colour. */
   readonly color: string;
-  readonly expression?: Expression;
+  readonly expression?: Expression | undefined;
   /** Width and height in pixels. */
   readonly size?: number;
   /** Makes the face an image with this name. */
@@ -35,7 +35,7 @@ export function CharacterFace({
   character,
   tint,
   ...rest
-}: Omit<FaceProps, 'color'> & { readonly character: string; readonly tint?: string }) {
+}: Omit<FaceProps, 'color'> & { readonly character: string; readonly tint?: string | undefined }) {
   return <LookFace look={parseLook(writeLook(character, tint))} {...rest} />;
 }
 

@@ -23,7 +23,15 @@ const c = (
   rounding: number,
   face: readonly [number, number],
   tiltAbout?: readonly [number, number],
-): Character => ({ key, label, color, tilt, rounding, face, tiltAbout });
+): Character => ({
+  key,
+  label,
+  color,
+  tilt,
+  rounding,
+  face,
+  ...(tiltAbout === undefined ? {} : { tiltAbout }),
+});
 
 /** Every character, in the order the picker offers them. */
 export const CHARACTERS: readonly Character[] = [
@@ -142,7 +150,7 @@ const CREW_VARIABLES: Readonly<Record<string, string>> = {
   research: '--korvi-crew-moss',
   dataops: '--korvi-crew-rose',
 };
-const VARIABLE_CHARACTERS = new Map([
+const VARIABLE_CHARACTERS = new Map<string, string>([
   ...Object.entries(CREW_VARIABLES).map(([key, name]) => [`var(${name})`, key] as const),
   ['var(--korvi-crew-ink)', 'chief'] as const,
 ]);

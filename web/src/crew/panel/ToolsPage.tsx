@@ -57,7 +57,7 @@ export function ToolsPage({
       try {
         const current = (tools.data?.optional ?? []).map((t) => ({
           ...t,
-          enabled: shown.get(t.key) ?? t.enabled,
+          enabled: shown.get(t.key) ?? t.enabled ?? false,
         }));
         const answer = (await toolsApi.setAgentTools(botId, {
           tool_keys: toolKeysAfter(current, key, on),
