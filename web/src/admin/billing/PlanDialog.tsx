@@ -2,8 +2,8 @@ import { useState } from 'react';
 import { billingApi, type WireSubscription } from '../../lib/api/billing.ts';
 import { errorMessage } from '../../lib/api/error-message.ts';
 import { Button } from '../../ui/Button.tsx';
-import { Dialog } from '../../ui/Dialog.tsx';
 import { cycleWord, formatMoney, seatCount } from '../format.ts';
+import { ChangeDialog, useDialogChange } from './ChangeDialog.tsx';
 import { countryName } from './country.ts';
 import { planBadge, plansFor } from './plans.ts';
 import { PreviewRows } from './PreviewRows.tsx';
@@ -33,44 +33,41 @@ export function PlanDialog({
   const country = sub.country || 'US';
   const plans = usePlans(country);
   const [picked, setPicked] = useState<string | undefined>(undefined);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | undefined>(undefined);
   const preview = usePreview(picked, (id) => billingApi.previewPlan(orgId, id));
   const offered = plansFor(plans.data ?? [], orgType);
   const chosen = offered.find((p) => p.id === picked);
 
-  const change = async (): Promise<void> => {
-    if (picked === undefined) {
-      return;
-    }
-    setBusy(true);
-    setError(undefined);
-    try {
-      const answer = await billingApi.changePlan(orgId, picked);
+  const change = useDialogChange(
+    () => billingApi.changePlan(orgId, picked ?? ''),
+    (answer) => {
       onChanged(
         answer.effective === 'next_billing_date'
           ? { kind: 'next-bill' }
           : { kind: 'paying', link: answer.payment_link },
       );
-    } catch (failure) {
-      setError(errorMessage(failure));
-      setBusy(false);
-    }
-  };
+    },
+  );
+  const busy = change.busy;
 
   return (
-    <Dialog
-      open
-      onOpenChange={(open) => {
-        if (!open && !busy) {
-          onClose();
-        }
-      }}
+    <ChangeDialog
       title="Change plan"
-      dismissable={!busy}
       description={`Keeps your ${seatCount(sub.seats)}. Prices for ${countryName(
         country,
       )}. Upgrades start now; a cheaper plan starts at your next bill.`}
+      change={change}
+      onClose={onClose}
+      confirm={
+        <Button
+          variant="primary"
+          busy={busy}
+          busyLabel="Switching…"
+          disabled={chosen === undefined || preview.state !== 'ready'}
+          onClick={change.run}
+        >
+          {chosen === undefined ? 'Pick a plan' : `Switch to ${chosen.name}`}
+        </Button>
+      }
     >
       {plans.data === undefined && plans.error === undefined && <p role="status">Loading plans…</p>}
       {plans.error !== undefined && plans.data === undefined && (
@@ -113,25 +110,6 @@ export function PlanDialog({
         })}
       </div>
       <PreviewRows state={preview} cycle={chosen?.billing_cycle ?? sub.billing_cycle} />
-      {error !== undefined && (
-        <p className="korvi-error" role="alert">
-          {error}
-        </p>
-      )}
-      <div className="korvi-dialog-actions">
-        <Button onClick={onClose} disabled={busy}>
-          Cancel
-        </Button>
-        <Button
-          variant="primary"
-          busy={busy}
-          busyLabel="Switching…"
-          disabled={chosen === undefined || preview.state !== 'ready'}
-          onClick={() => void change()}
-        >
-          {chosen === undefined ? 'Pick a plan' : `Switch to ${chosen.name}`}
-        </Button>
-      </div>
-    </Dialog>
+    </ChangeDialog>
   );
 }

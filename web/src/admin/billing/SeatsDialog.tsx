@@ -1,9 +1,8 @@
 import { useState } from 'react';
 import { billingApi, type WireSubscription } from '../../lib/api/billing.ts';
-import { errorMessage } from '../../lib/api/error-message.ts';
 import { Button } from '../../ui/Button.tsx';
-import { Dialog } from '../../ui/Dialog.tsx';
 import { cycleWord, formatMoney, seatCount } from '../format.ts';
+import { ChangeDialog, useDialogChange } from './ChangeDialog.tsx';
 import { PreviewRows } from './PreviewRows.tsx';
 import { seatButtonLabel } from './rules.ts';
 import { Stepper } from './Stepper.tsx';
@@ -32,8 +31,6 @@ export function SeatsDialog({
   onChanged,
 }: SeatsDialogProps) {
   const [wanted, setWanted] = useState(sub.seats + 1);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | undefined>(undefined);
   const preview = usePreview(wanted === sub.seats ? undefined : wanted, (seats) =>
     billingApi.previewSeats(orgId, seats),
   );
@@ -42,53 +39,30 @@ export function SeatsDialog({
   const disabled =
     wanted === sub.seats || preview.state === 'failed' || (increase && priced === undefined);
 
-  const change = async (): Promise<void> => {
-    setBusy(true);
-    setError(undefined);
-    try {
-      const answer = await billingApi.changeSeats(orgId, wanted);
+  const change = useDialogChange(
+    () => billingApi.changeSeats(orgId, wanted),
+    (answer) => {
       const order = answer.order as { status?: string; to_seats?: number } | undefined;
       onChanged(
         order?.status === 'SCHEDULED'
           ? { kind: 'scheduled', toSeats: order.to_seats ?? wanted }
           : { kind: 'paying', link: answer.payment_link },
       );
-    } catch (failure) {
-      setError(errorMessage(failure));
-      setBusy(false);
-    }
-  };
+    },
+  );
+  const busy = change.busy;
 
   return (
-    <Dialog
-      open
-      onOpenChange={(open) => {
-        if (!open && !busy) {
-          onClose();
-        }
-      }}
+    <ChangeDialog
       title="Change seats"
-      dismissable={!busy}
       description={`You have ${seatCount(sub.seats)}, ${seatsUsed} in use. Each seat is ${formatMoney(
         sub.amount_per_seat,
         sub.currency,
       )} / ${cycleWord(sub.billing_cycle)}.`}
-    >
-      <Stepper label="Seats" value={wanted} min={seatsUsed} onChange={setWanted} />
-      {wanted < sub.seats && (
-        <p>You keep every seat until then. No refund for the rest of this period.</p>
-      )}
-      <PreviewRows state={preview} cycle={sub.billing_cycle} />
-      {error !== undefined && (
-        <p className="korvi-error" role="alert">
-          {error}
-        </p>
-      )}
-      <div className="korvi-dialog-actions">
-        <Button onClick={onClose} disabled={busy}>
-          Cancel
-        </Button>
-        <Button variant="primary" disabled={disabled || busy} onClick={() => void change()}>
+      change={change}
+      onClose={onClose}
+      confirm={
+        <Button variant="primary" disabled={disabled || busy} onClick={change.run}>
           {seatButtonLabel({
             current: sub.seats,
             wanted,
@@ -97,7 +71,13 @@ export function SeatsDialog({
             busy,
           })}
         </Button>
-      </div>
-    </Dialog>
+      }
+    >
+      <Stepper label="Seats" value={wanted} min={seatsUsed} onChange={setWanted} />
+      {wanted < sub.seats && (
+        <p>You keep every seat until then. No refund for the rest of this period.</p>
+      )}
+      <PreviewRows state={preview} cycle={sub.billing_cycle} />
+    </ChangeDialog>
   );
 }
