@@ -4,37 +4,17 @@
 // second launch, which brings the window forward and lets onboarding finish.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, makeHome, openShell, repo, waitFor } from '../lib/harness.mjs';
+import { launch, makeHome, openShell, waitFor } from '../lib/harness.mjs';
+import { startService as startServiceOn } from '../lib/service.mjs';
 
-const serviceBinary = process.env.KORVI_SERVICE ?? join(repo, 'build/service/korvi-service');
 // The interface inside the shell is built to reach the local service here.
 const PORT = 8080;
 const origin = `http://127.0.0.1:${PORT}`;
 const PASSWORD = 'paid from the shell';
 
-async function startService() {
-  const dataDir = mkdtempSync(join(tmpdir(), 'korvi-shell-billing-'));
-  const child = spawn(serviceBinary, ['--port', String(PORT), '--data-dir', dataDir, '--fast-hash'], {
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let log = '';
-  child.stdout.on('data', (chunk) => (log += chunk));
-  child.stderr.on('data', (chunk) => (log += chunk));
-  const exited = new Promise((done) => child.once('exit', done));
-  await waitFor(() => log.includes('listening on') || child.exitCode !== null, { what: 'the service' });
-  if (child.exitCode !== null) throw new Error(`the service did not start on port ${PORT}:\n${log}`);
-  return {
-    stop: async () => {
-      child.kill('SIGTERM');
-      await exited;
-      rmSync(dataDir, { recursive: true, force: true });
-    },
-  };
-}
+const startService = () => startServiceOn({ prefix: 'korvi-shell-billing-', port: PORT });
 
 /** Makes the private home's default web browser a script that writes each address to a file. */
 function fakeBrowser(home) {

@@ -3,36 +3,13 @@
 // restart of the program.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { makeHome, openShell, repo, waitFor } from '../lib/harness.mjs';
+import { makeHome, openShell, waitFor } from '../lib/harness.mjs';
+import { startService as startServiceOn } from '../lib/service.mjs';
 
-const serviceBinary = process.env.KORVI_SERVICE ?? join(repo, 'build/service/korvi-service');
 const PORT = 8080;
 const origin = `http://127.0.0.1:${PORT}`;
 
-async function startService() {
-  const dataDir = mkdtempSync(join(tmpdir(), 'korvi-shell-signin-'));
-  const child = spawn(serviceBinary, ['--port', String(PORT), '--data-dir', dataDir, '--fast-hash'], {
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let log = '';
-  child.stdout.on('data', (chunk) => (log += chunk));
-  child.stderr.on('data', (chunk) => (log += chunk));
-  const exited = new Promise((done) => child.once('exit', done));
-  await waitFor(() => log.includes('listening on') || child.exitCode !== null, { what: 'the service' });
-  if (child.exitCode !== null) throw new Error(`the service did not start on port ${PORT}:\n${log}`);
-  return {
-    log: () => log,
-    stop: async () => {
-      child.kill('SIGTERM');
-      await exited;
-      rmSync(dataDir, { recursive: true, force: true });
-    },
-  };
-}
+const startService = () => startServiceOn({ prefix: 'korvi-shell-signin-', port: PORT });
 
 async function latestCode(email) {
   const mails = (await (await fetch(`${origin}/dev/outbox`)).json()).data;

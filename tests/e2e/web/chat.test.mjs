@@ -2,12 +2,12 @@
 // streams in, the page reconnects by itself when the service restarts mid-reply, and a second
 // browser of the same person sees a turn as it happens.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchBrowser, repo, serviceBinary, signInOnPage, webDist } from './support.mjs';
+import { runService } from '../lib/service.mjs';
+import { launchBrowser, repo, signInOnPage, webDist } from './support.mjs';
 
 const DEMO = { email: 'demo@korvi.local', password: 'korvi-demo-2025' };
 // Slow enough that a reply is seen half-written, fast enough to keep the test short.
@@ -16,39 +16,15 @@ const PACE_MS = '60';
 /** One service on a data folder that outlives restarts, on the same port each time. */
 function restartableService() {
   const dataDir = mkdtempSync(join(tmpdir(), 'korvi-chat-e2e-'));
-  const service = { origin: undefined, log: [], child: undefined, exited: undefined };
+  const args = ['--web-dir', webDist, '--demo', '--bot-pace-ms', PACE_MS];
+  const service = { origin: undefined, log: [], running: undefined };
   service.start = async (port = 0) => {
-    const child = spawn(
-      serviceBinary,
-      ['--port', String(port), '--data-dir', dataDir, '--fast-hash', '--web-dir', webDist, '--demo',
-        '--bot-pace-ms', PACE_MS],
-      { stdio: ['ignore', 'pipe', 'pipe'] },
-    );
-    service.child = child;
-    service.exited = new Promise((done) => child.once('exit', done));
-    const seen = [];
-    service.origin = await new Promise((done, failed) => {
-      const timer = setTimeout(() => failed(new Error(`service did not start:\n${seen.join('')}`)), 15000);
-      const onData = (chunk) => {
-        seen.push(String(chunk));
-        service.log.push(String(chunk));
-        const match = /listening on (http:\/\/\S+)/.exec(seen.join(''));
-        if (match) {
-          clearTimeout(timer);
-          done(match[1].replace(/\/$/, ''));
-        }
-      };
-      child.stdout.on('data', onData);
-      child.stderr.on('data', onData);
-      child.once('exit', (code) => {
-        clearTimeout(timer);
-        failed(new Error(`service exited with ${code}:\n${seen.join('')}`));
-      });
-    });
+    service.running = await runService({ dataDir, port, args });
+    service.origin = service.running.origin;
+    service.log = service.running.log;
   };
   service.stop = async () => {
-    service.child?.kill('SIGTERM');
-    await service.exited;
+    await service.running?.stop();
   };
   service.restart = async () => {
     const port = new URL(service.origin).port;

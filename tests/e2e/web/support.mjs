@@ -3,16 +3,16 @@
 // under test-results/web/ when a test fails.
 import { after, before } from 'node:test';
 
-import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
+import { serviceBinary, startService as runService } from '../lib/service.mjs';
+
+export { serviceBinary };
 
 export const repo = resolve(import.meta.dirname, '../../..');
 // Playwright is a development dependency of the interface, so it is found from there.
 const { chromium } = createRequire(join(repo, 'web/package.json'))('playwright-core');
-export const serviceBinary = process.env.KORVI_SERVICE ?? join(repo, 'build/service/korvi-service');
 export const webDist = process.env.KORVI_WEB_DIST ?? join(repo, 'web/dist');
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const resultsDir = join(repo, 'test-results/web');
@@ -29,41 +29,8 @@ export const CHROMIUM_ARGS = [
 ];
 
 /** Starts the service on a free port with its own data folder; answers its origin and a stop. */
-export async function startService(extraArgs = []) {
-  const dataDir = mkdtempSync(join(tmpdir(), 'korvi-web-e2e-'));
-  const child = spawn(
-    serviceBinary,
-    ['--port', '0', '--data-dir', dataDir, '--fast-hash', '--web-dir', webDist, ...extraArgs],
-    { stdio: ['ignore', 'pipe', 'pipe'] },
-  );
-  const log = [];
-  const origin = await new Promise((done, failed) => {
-    const timer = setTimeout(() => failed(new Error(`service did not start:\n${log.join('')}`)), 15000);
-    const onData = (chunk) => {
-      log.push(String(chunk));
-      const match = /listening on (http:\/\/\S+)/.exec(log.join(''));
-      if (match) {
-        clearTimeout(timer);
-        done(match[1].replace(/\/$/, ''));
-      }
-    };
-    child.stdout.on('data', onData);
-    child.stderr.on('data', onData);
-    child.once('exit', (code) => {
-      clearTimeout(timer);
-      failed(new Error(`service exited with ${code}:\n${log.join('')}`));
-    });
-  });
-  const exited = new Promise((done) => child.once('exit', done));
-  return {
-    origin,
-    log,
-    stop: async () => {
-      child.kill('SIGTERM');
-      await exited;
-      rmSync(dataDir, { recursive: true, force: true });
-    },
-  };
+export function startService(extraArgs = []) {
+  return runService({ prefix: 'korvi-web-e2e-', args: ['--web-dir', webDist, ...extraArgs] });
 }
 
 /** Launches headless Chromium from Debian. */
