@@ -3,6 +3,7 @@ import { createRoot } from 'react-dom/client';
 import './assets/fonts.css';
 import './assets/theme.css';
 import { App } from './App.tsx';
+import { playTone, startInterfaceSounds } from './notifications/sounds/index.ts';
 import { startDragRegions } from './shell-bridge/window-controls/drag-region.ts';
 
 const container = document.getElementById('root');
@@ -11,6 +12,7 @@ if (container === null) {
 }
 
 startDragRegions();
+startInterfaceSounds(document, { play: playTone });
 createRoot(container).render(
   <StrictMode>
     <App />
