@@ -1,5 +1,6 @@
 import * as RadixMenu from '@radix-ui/react-dropdown-menu';
 import type { ReactElement, ReactNode } from 'react';
+import { playRiseOnOpen } from './Tooltip.tsx';
 import './overlay.css';
 
 /** One entry of a {@link Menu}; `separator` draws a line instead of an item. */
@@ -25,7 +26,7 @@ export interface MenuProps {
 /** A drop-down menu with arrow-key navigation, type-ahead and focus return. */
 export function Menu({ trigger, entries, align = 'start' }: MenuProps) {
   return (
-    <RadixMenu.Root>
+    <RadixMenu.Root onOpenChange={playRiseOnOpen}>
       <RadixMenu.Trigger asChild>{trigger}</RadixMenu.Trigger>
       <RadixMenu.Portal>
         <RadixMenu.Content className="korvi-menu" align={align} sideOffset={4}>

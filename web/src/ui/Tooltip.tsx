@@ -1,5 +1,6 @@
 import * as RadixTooltip from '@radix-ui/react-tooltip';
 import type { ReactElement } from 'react';
+import { OWN_HOVER_SOUND_ATTRIBUTE, playTone } from '../notifications/sounds/index.ts';
 import './overlay.css';
 
 /** Props of {@link Tooltip}. */
@@ -10,12 +11,22 @@ export interface TooltipProps {
   readonly side?: 'top' | 'right' | 'bottom' | 'left';
 }
 
+/** Plays the rise tone when an overlay opens. */
+export function playRiseOnOpen(open: boolean): void {
+  if (open) {
+    playTone('rise');
+  }
+}
+
 /** A short text shown on hover and keyboard focus, announced as the element's description. */
 export function Tooltip({ text, children, side = 'top' }: TooltipProps) {
   return (
     <RadixTooltip.Provider delayDuration={400}>
-      <RadixTooltip.Root>
-        <RadixTooltip.Trigger asChild>{children}</RadixTooltip.Trigger>
+      <RadixTooltip.Root onOpenChange={playRiseOnOpen}>
+        {/* The tip's own rise tone replaces the hover tick of what it describes. */}
+        <RadixTooltip.Trigger asChild {...{ [OWN_HOVER_SOUND_ATTRIBUTE]: '' }}>
+          {children}
+        </RadixTooltip.Trigger>
         <RadixTooltip.Portal>
           <RadixTooltip.Content className="korvi-tooltip" side={side} sideOffset={6}>
             {text}

@@ -3,6 +3,7 @@ import type { WireWorkspace } from '../../lib/api/organizations.ts';
 import type { SessionRecord } from '../../session/store.ts';
 import { Button } from '../../ui/Button.tsx';
 import { Dialog } from '../../ui/Dialog.tsx';
+import { playChime } from '../../notifications/sounds/index.ts';
 import { Notice } from '../../ui/Notice.tsx';
 import { priceCountry } from '../billing/country.ts';
 import { PlanPicker } from '../billing/PlanPicker.tsx';
@@ -41,6 +42,13 @@ export function PlanStep({ session, workspace, onBack, onPaid }: PlanStepProps) 
       onPaid();
     }
   }, [settled, running, sawUnpaid, session.user.id, workspace.id, onPaid]);
+
+  const paymentReceived = running && sawUnpaid;
+  useEffect(() => {
+    if (paymentReceived) {
+      playChime();
+    }
+  }, [paymentReceived]);
 
   const { reload } = summary;
   useEffect(() => {
@@ -99,7 +107,7 @@ export function PlanStep({ session, workspace, onBack, onPaid }: PlanStepProps) 
         <span className="korvi-muted">You can change plans or cancel any time.</span>
       </div>
       <Dialog
-        open={running && sawUnpaid}
+        open={paymentReceived}
         onOpenChange={() => undefined}
         dismissable={false}
         title="Payment received"

@@ -1,3 +1,4 @@
+import { playTone } from '../../notifications/sounds/index.ts';
 import { useState } from 'react';
 import { errorMessage } from '../../lib/api/error-message.ts';
 import { Button } from '../../ui/Button.tsx';
@@ -61,6 +62,9 @@ export function LookDialog({ name, icon, onOpenChange, onSave }: LookDialogProps
               aria-label={ch.label}
               aria-pressed={ch.key === look.character.key}
               onClick={() => {
+                if (ch.key !== look.character.key) {
+                  playTone('rise');
+                }
                 choose({ ...look, character: ch });
               }}
             >
@@ -93,6 +97,7 @@ export function LookDialog({ name, icon, onOpenChange, onSave }: LookDialogProps
         </div>
         <Button
           onClick={() => {
+            playTone('rise');
             choose(surpriseLook(look));
           }}
         >
