@@ -207,7 +207,7 @@ TEST_F(ChatAccessTest, BadFramesGetAnErrorFrameAndTheConnectionStays) {
              {"turn_id", rheas_turn},
              {"call_id", "c"},
              {"decision", "maybe"}}),
-       "INVALID_REQUEST"},
+       "INVALID_DECISION"},
       {"answers of the wrong shape",
        with({{"action", "input"},
              {"turn_id", rheas_turn},

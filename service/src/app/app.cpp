@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "agents/routes.hpp"
+#include "approvals/routes.hpp"
+#include "audit/routes.hpp"
 #include "auth/routes.hpp"
 #include "auth/sessions.hpp"
 #include "billing/routes.hpp"
@@ -10,6 +12,7 @@
 #include "dev/routes.hpp"
 #include "http/reply.hpp"
 #include "me/routes.hpp"
+#include "uploads/routes.hpp"
 #include "web/static_files.hpp"
 #include "workspaces/routes.hpp"
 
@@ -38,6 +41,10 @@ App::App(Services& services, std::filesystem::path web_root, std::filesystem::pa
   router_.add(billing::routes());
   router_.add(billing::page_routes());
   router_.add(dev::routes());
+  router_.add(uploads::routes());
+  router_.add(uploads::storage_routes());
+  router_.add(approvals::routes());
+  router_.add(audit::routes());
 }
 
 Reply App::handle(const Request& req) {

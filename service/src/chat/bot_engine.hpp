@@ -60,6 +60,10 @@ class TurnIo {
   virtual bool stopped() const = 0;
   /// A fresh call id for tool, talk and card frames.
   virtual std::string new_call_id() = 0;
+  /// Stores a file the bot made in the person's chat; its attached-file record for an
+  /// `attachment` frame, or nothing when it could not be stored.
+  virtual std::optional<Json> attach_file(std::string_view name, std::string_view mime,
+                                          std::string_view bytes) = 0;
 };
 
 /// How a turn ended, as the engine reports it.

@@ -4,6 +4,7 @@
 #include "chat/action_context.hpp"
 #include "chat/store.hpp"
 #include "chat/turn.hpp"
+#include "uploads/files.hpp"
 #include "util/crypto.hpp"
 #include "util/text.hpp"
 #include "util/time.hpp"
@@ -21,7 +22,7 @@ BotProfile profile_of(const agents::Agent& a) {
 }
 
 // Reads the optional fields of a `message` action; false (after refusing) when one is malformed.
-bool read_options(const ActionCtx& ctx, TurnRequest& req, bool& has_files) {
+bool read_options(const ActionCtx& ctx, TurnRequest& req, std::vector<std::string>& file_ids) {
   const auto& f = ctx.frame;
   if (f.contains("timezone") && !f["timezone"].is_null()) {
     if (!f["timezone"].is_string() || f["timezone"].get<std::string>().size() > 100) {
@@ -37,7 +38,6 @@ bool read_options(const ActionCtx& ctx, TurnRequest& req, bool& has_files) {
     }
     req.voice = f["voice"].get<bool>();
   }
-  has_files = false;
   if (f.contains("file_ids")) {
     if (!f["file_ids"].is_array()) {
       ctx.refuse("INVALID_REQUEST", "file_ids must be a list of file ids.");
@@ -48,7 +48,7 @@ bool read_options(const ActionCtx& ctx, TurnRequest& req, bool& has_files) {
         ctx.refuse("INVALID_REQUEST", "file_ids must be a list of file ids.");
         return false;
       }
-      has_files = true;
+      file_ids.push_back(id.get<std::string>());
     }
   }
   return true;
@@ -87,16 +87,24 @@ void send_message(ActionCtx& ctx) {
     return ctx.refuse("INVALID_REQUEST", "message must be text.");
   }
   TurnRequest req;
-  bool has_files = false;
-  if (!read_options(ctx, req, has_files)) return;
+  std::vector<std::string> file_ids;
+  if (!read_options(ctx, req, file_ids)) return;
   req.text = trim(it->get<std::string>());
   if (utf16_length(req.text) > kMaxMessage) {
     return ctx.refuse("MESSAGE_TOO_LONG", "That message is too long. Send it in smaller parts.");
   }
-  if (has_files) {
-    return ctx.refuse("NOT_FOUND", "Attached files aren't available on this service yet.");
+  Json extra = Json::object();
+  if (!file_ids.empty()) {
+    std::optional<uploads::AttachRefusal> refused;
+    auto files =
+        uploads::attachments_for(ctx.conn, ctx.user_id, addressed->agent_id, file_ids, refused);
+    if (!files) return ctx.refuse("INTERNAL_ERROR", kTrouble);
+    if (refused) return ctx.refuse(refused->code, refused->message);
+    extra["attachments"] = std::move(*files);
   }
-  if (req.text.empty()) return ctx.refuse("INVALID_REQUEST", "Write a message first.");
+  if (req.text.empty() && file_ids.empty()) {
+    return ctx.refuse("INVALID_REQUEST", "Write a message first.");
+  }
 
   auto bot = agents::find_agent(ctx.conn, addressed->agent_id);
   auto crew = agents::agents_of(ctx.conn, addressed->org_id);
@@ -116,19 +124,19 @@ void send_message(ActionCtx& ctx) {
   auto stored = ctx.hub.services().db.write([&](db::Connection& c) -> Result<void> {
     auto conversation = ensure_conversation(c, ctx.user_id, addressed->agent_id);
     if (!conversation) return conversation.error();
-    return add_message(c,
-                       {new_id(), *conversation, turn_id, "USER", req.text, Json::object(), now});
+    return add_message(c, {new_id(), *conversation, turn_id, "USER", req.text, extra, now});
   });
   if (!stored || !*stored) return ctx.refuse("INTERNAL_ERROR", kTrouble);
 
   ctx.socket.reply({{"type", "queued"}, {"turn_id", turn_id}, {"agent_id", addressed->agent_id}});
   // The person's other devices showing this chat learn of the message and follow its reply.
-  const Json mirror = {{"type", "user_message"},
-                       {"turn_id", turn_id},
-                       {"agent_id", addressed->agent_id},
-                       {"text", req.text},
-                       {"sent_at", iso_time(now)},
-                       {"from_user", {{"id", ctx.user_id}, {"name", req.person_name}}}};
+  Json mirror = {{"type", "user_message"},
+                 {"turn_id", turn_id},
+                 {"agent_id", addressed->agent_id},
+                 {"text", req.text},
+                 {"sent_at", iso_time(now)},
+                 {"from_user", {{"id", ctx.user_id}, {"name", req.person_name}}}};
+  if (extra.contains("attachments")) mirror["attachments"] = extra["attachments"];
   const auto mirror_text = std::make_shared<const std::string>(mirror.dump());
   const std::shared_ptr<Peer> self = ctx.socket.shared_from_this();
   for (const auto& weak : room->peers) {

@@ -233,11 +233,17 @@ asio::awaitable<TurnEnd> demo_card(const TurnRequest& request, TurnIo& io) {
 }
 
 asio::awaitable<TurnEnd> demo_file(const TurnRequest&, TurnIo& io) {
-  Json file = {{"id", new_id()}, {"name", "report.csv"}, {"mime", "text/csv"}, {"size", 128}};
-  Json frame = {{"type", "attachment"}, {"file", std::move(file)}};
   if (const bool more = co_await stream_text(io, "Here's the report as a file. "); !more)
     co_return TurnEnd{};
-  io.send(std::move(frame));
+  static constexpr std::string_view kReport =
+      "week,leads,replies,meetings\n"
+      "1,42,9,3\n"
+      "2,51,12,4\n"
+      "3,47,11,5\n"
+      "4,58,15,6\n";
+  auto file = io.attach_file("report.csv", "text/csv", kReport);
+  if (!file) co_return TurnEnd{"FILE_ERROR", "The bot couldn't save the file. Try again."};
+  io.send({{"type", "attachment"}, {"file", std::move(*file)}});
   co_return TurnEnd{};
 }
 

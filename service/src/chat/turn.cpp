@@ -9,8 +9,10 @@
 #include <exception>
 #include <iostream>
 
+#include "audit/log.hpp"
 #include "chat/hub.hpp"
 #include "chat/store.hpp"
+#include "uploads/files.hpp"
 #include "util/crypto.hpp"
 #include "util/time.hpp"
 
@@ -28,6 +30,10 @@ std::int64_t epoch_us() {
   return std::chrono::duration_cast<std::chrono::microseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
+}
+
+audit::TurnScope audit_scope(const Room& room, const std::string& turn_id) {
+  return {room.org_id, room.user_id, room.agent_id, turn_id};
 }
 
 }  // namespace
@@ -85,6 +91,7 @@ void Turn::record_locked(const Json& frame) {
 }
 
 void Turn::send(Json frame) {
+  audit::tool_frame(hub_.services(), audit_scope(*room_, id_), frame);
   PeerList peers;
   std::shared_ptr<const std::string> text;
   {
@@ -142,6 +149,17 @@ std::chrono::milliseconds Turn::pace() const {
   return std::chrono::milliseconds(hub_.services().config.bot_pace_ms);
 }
 
+std::optional<Json> Turn::attach_file(std::string_view name, std::string_view mime,
+                                      std::string_view bytes) {
+  auto file =
+      uploads::store_bot_file(hub_.services(), room_->user_id, room_->agent_id, name, mime, bytes);
+  if (!file) {
+    std::cerr << "chat: a bot's file for turn " << id_ << " was not stored\n";
+    return std::nullopt;
+  }
+  return std::move(*file);
+}
+
 std::string Turn::new_call_id() {
   return "call_" + std::to_string(++next_call_) + "_" + new_id().substr(0, 8);
 }
@@ -182,8 +200,14 @@ asio::awaitable<std::optional<std::string>> Turn::ask_permission(Json request) {
     std::lock_guard lock(room_->mutex);
     asks_[call_id] = Ask{false, nullptr, std::nullopt};
   }
+  audit::asked(hub_.services(), audit_scope(*room_, id_), request, audit::Ask::kPermission);
   send(std::move(request));
   auto answer = co_await wait_for(call_id, false, kPermissionWait);
+  if (answer) {
+    audit::answered(hub_.services(), audit_scope(*room_, id_), call_id, answer->get<std::string>());
+  } else {
+    audit::unanswered(hub_.services(), audit_scope(*room_, id_), call_id, stopped());
+  }
   if (!answer || stopped()) co_return std::nullopt;
   send({{"type", "answered"}, {"call_id", call_id}});
   co_return answer->get<std::string>();
@@ -198,8 +222,14 @@ asio::awaitable<std::optional<InputAnswer>> Turn::ask_input(Json request) {
     std::lock_guard lock(room_->mutex);
     asks_[call_id] = Ask{true, nullptr, std::nullopt};
   }
+  audit::asked(hub_.services(), audit_scope(*room_, id_), request, audit::Ask::kInput);
   send(std::move(request));
   auto answer = co_await wait_for(call_id, true, kInputWait);
+  if (answer) {
+    audit::answered(hub_.services(), audit_scope(*room_, id_), call_id, "answer");
+  } else {
+    audit::unanswered(hub_.services(), audit_scope(*room_, id_), call_id, stopped());
+  }
   if (!answer || stopped()) co_return std::nullopt;
   send({{"type", "answered"}, {"call_id", call_id}});
   if (answer->is_null()) co_return std::nullopt;  // the person cancelled

@@ -50,6 +50,8 @@ class Turn : public TurnIo, public std::enable_shared_from_this<Turn> {
   boost::asio::awaitable<std::optional<InputAnswer>> ask_input(Json request) override;
   bool stopped() const override { return stopped_.load(); }
   std::string new_call_id() override;
+  std::optional<Json> attach_file(std::string_view name, std::string_view mime,
+                                  std::string_view bytes) override;
 
  private:
   struct Ask {

@@ -61,7 +61,7 @@ void answer_permission(ActionCtx& ctx) {
   const auto decision = ctx.text("decision");
   if (!call_id || call_id->empty()) return ctx.refuse("INVALID_REQUEST", "call_id is required.");
   if (!decision || (*decision != "allow_once" && *decision != "always" && *decision != "deny")) {
-    return ctx.refuse("INVALID_REQUEST", "decision must be allow_once, always or deny.");
+    return ctx.refuse("INVALID_DECISION", "decision must be allow_once, always or deny.");
   }
   auto turn = named_turn(ctx);
   if (!turn) return;

@@ -252,10 +252,55 @@ CREATE TABLE pins (
 );
 )sql";
 
+// Chat files with their upload state, and the log of every tool use and request for a person.
+constexpr std::string_view kFilesAndAudit = R"sql(
+CREATE TABLE chat_files (
+  id TEXT PRIMARY KEY,
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  agent_id TEXT NOT NULL,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  source TEXT NOT NULL CHECK (source IN ('user', 'bot')),
+  name TEXT NOT NULL,
+  mime TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  state TEXT NOT NULL CHECK (state IN ('pending', 'ready')),
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX chat_files_by_chat ON chat_files (user_id, agent_id, created_at);
+CREATE TABLE audit_events (
+  id TEXT PRIMARY KEY,
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL,
+  agent_id TEXT NOT NULL,
+  turn_id TEXT NOT NULL,
+  call_id TEXT NOT NULL,
+  kind TEXT NOT NULL CHECK (kind IN ('tool', 'permission', 'input')),
+  scope_type TEXT NOT NULL DEFAULT 'TOOL',
+  decision TEXT NOT NULL,
+  tool TEXT NOT NULL DEFAULT '',
+  tool_name TEXT NOT NULL DEFAULT '',
+  server TEXT NOT NULL DEFAULT '',
+  summary TEXT NOT NULL DEFAULT '',
+  request TEXT NOT NULL DEFAULT '{}',
+  input TEXT NOT NULL DEFAULT '{}',
+  source TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL DEFAULT '',
+  answered_by TEXT,
+  asked_at INTEGER,
+  answered_at INTEGER,
+  started_at INTEGER,
+  duration_ms INTEGER,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX audit_by_org ON audit_events (org_id, created_at);
+CREATE INDEX audit_by_call ON audit_events (turn_id, call_id);
+)sql";
+
 }  // namespace
 
 const std::vector<std::string_view>& migrations() {
-  static const std::vector<std::string_view> steps = {kAccounts, kWorkspaces, kBilling, kChat, kCrew};
+  static const std::vector<std::string_view> steps = {kAccounts, kWorkspaces, kBilling, kChat, kCrew,
+                                                        kFilesAndAudit};
   return steps;
 }
 

@@ -7,6 +7,8 @@
 #include "app/services.hpp"
 #include "chat/socket_session.hpp"
 #include "http/reply.hpp"
+#include "uploads/routes.hpp"
+#include "uploads/storage.hpp"
 #include "util/text.hpp"
 
 namespace korvi::service::net {
@@ -16,7 +18,8 @@ namespace http = beast::http;
 
 namespace {
 
-constexpr std::uint64_t kBodyLimit = 1024 * 1024;          // JSON bodies
+constexpr std::uint64_t kBodyLimit = 1024 * 1024;  // JSON bodies
+constexpr std::uint64_t kUploadBodyLimit = static_cast<std::uint64_t>(uploads::kMaxFileSize);
 constexpr std::uint64_t kDiscardLimit = 64 * 1024 * 1024;  // read and dropped to keep the link
 constexpr auto kReadTimeout = std::chrono::seconds(30);
 
@@ -101,7 +104,11 @@ void HttpSession::on_header(beast::error_code ec) {
   }
   if (ec) return close();
   const auto length = parser_->content_length();
-  if (length && *length > kBodyLimit) {
+  // Upload addresses take a whole file; every other path takes JSON-sized bodies.
+  const bool upload = parser_->get().method() == http::verb::put &&
+                      parser_->get().target().starts_with(uploads::kUploadPathPrefix);
+  const std::uint64_t limit = upload ? kUploadBodyLimit : kBodyLimit;
+  if (length && *length > limit) {
     if (*length > kDiscardLimit) {
       return answer(fail(413, "PAYLOAD_TOO_LARGE", "the request body is larger than 1 MiB"), false);
     }
@@ -111,7 +118,7 @@ void HttpSession::on_header(beast::error_code ec) {
     discarded_ = 0;
     return discard_body();
   }
-  parser_->body_limit(kBodyLimit);
+  parser_->body_limit(limit);
   http::async_read(
       stream_, buffer_, *parser_,
       [self = shared_from_this()](beast::error_code e, std::size_t) { self->on_body(e); });

@@ -1,0 +1,80 @@
+// Pending permission requests and questions of the signed-in person, so they can be answered
+// without the conversation open.
+#include "approvals/routes.hpp"
+
+#include "app/services.hpp"
+#include "chat/hub.hpp"
+#include "db/database.hpp"
+#include "db/query.hpp"
+#include "util/time.hpp"
+#include "workspaces/store.hpp"
+
+namespace korvi::service::approvals {
+namespace {
+
+struct Pending {
+  std::string turn_id, org_id, kind;
+  Json request;
+  std::int64_t asked_at = 0;
+  std::string agent_id;
+};
+
+Json entry_json(const Pending& p) {
+  const auto& r = p.request;
+  Json out = {{"turn_id", p.turn_id},
+              {"call_id", r.value("call_id", "")},
+              {"agent_id", p.agent_id},
+              {"name", r.value("name", "")},
+              {"tool", r.value("tool", "")},
+              {"server", r.value("server", "")},
+              {"summary", r.value("summary", "")},
+              {"choices", r.value("choices", Json::array())},
+              {"asked_at", iso_time(p.asked_at)},
+              {"kind", p.kind}};
+  if (r.contains("payment")) out["payment"] = r["payment"];
+  if (p.kind == "input") {
+    out["name"] = r.value("title", "");
+    out["input"] = {{"title", r.value("title", "")},
+                    {"message", r.value("message", "")},
+                    {"fields", r.value("fields", Json::array())},
+                    {"expires_at", r.value("expires_at", "")}};
+  }
+  return out;
+}
+
+Reply list(Ctx& ctx) {
+  auto conn = ctx.svc.db.connection();
+  if (!conn) return internal(conn.error());
+  auto& c = **conn;
+  auto rows = db::all(
+      c,
+      "SELECT turn_id, org_id, kind, request, asked_at, agent_id FROM audit_events "
+      "WHERE user_id = ?1 AND decision = 'waiting' AND kind IN ('permission', 'input') "
+      "ORDER BY asked_at DESC, id DESC",
+      [](const db::Statement& s) {
+        Json request = Json::parse(s.text(3), nullptr, false);
+        return Pending{s.text(0),    s.text(1),
+                       s.text(2),    request.is_object() ? request : Json::object(),
+                       s.integer(4), s.text(5)};
+      },
+      ctx.user().user_id);
+  if (!rows) return internal(rows.error());
+  Json out = Json::array();
+  for (const auto& p : *rows) {
+    // A request outlives its turn only in the log: after a restart nothing can take the answer.
+    if (ctx.svc.chat == nullptr || !ctx.svc.chat->find_turn(p.turn_id)) continue;
+    auto role = workspaces::active_role(c, ctx.user().user_id, p.org_id);
+    if (!role) return internal(role.error());
+    if (!*role) continue;
+    out.push_back(entry_json(p));
+  }
+  return ok(std::move(out));
+}
+
+}  // namespace
+
+std::vector<Route> routes() {
+  return {{Method::kGet, "/api/v1/chat/approvals", Access::kUser, list}};
+}
+
+}  // namespace korvi::service::approvals
