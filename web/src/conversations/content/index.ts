@@ -3,3 +3,20 @@ export { parseInline } from './inline.ts';
 export { ContentParser, parseBlocks } from './parser.ts';
 export { plainText, runsText } from './plain-text.ts';
 export { safeHref } from './safe-href.ts';
+export {
+  CHART_COLOURS,
+  chartColour,
+  parseChart,
+  type ChartSeries,
+  type ChartSpec,
+  type ChartType,
+} from './chart.ts';
+export { chartDataText, describeChart, formatChartNumber } from './chart-text.ts';
+export {
+  PASSAGE_QUOTE_LIMIT,
+  REPLY_QUOTE_LIMIT,
+  quoteText,
+  splitMessageMath,
+  splitQuote,
+  type MessageRun,
+} from './message-text.ts';
