@@ -10,6 +10,7 @@ const pureLayers = [
   'src/lib/**/*.{ts,tsx}',
   'src/session/**/*.{ts,tsx}',
   'src/state/**/*.{ts,tsx}',
+  'src/conversations/content/**/*.ts',
 ];
 // The few modules whose job is to reach the shell: the transport's two roads and the link relay.
 // Screens are the page itself, so they are outside these layers.
