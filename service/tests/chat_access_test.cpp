@@ -234,8 +234,10 @@ TEST_F(ChatAccessTest, BadFramesGetAnErrorFrameAndTheConnectionStays) {
   EXPECT_FALSE(socket.closed());
   socket.send({{"action", "open"}, {"agent_id", nova}}, token);
   EXPECT_EQ(socket.expect("session")["messages"], Json::array());
-  // Bob's turn was not touched by any of it.
-  EXPECT_FALSE(bobs.next(milliseconds(200)).has_value());
+  // Bob's turn was not touched by any of it; his own notification of its request may come.
+  auto bobs_next = bobs.next(milliseconds(200));
+  if (bobs_next && (*bobs_next)["type"] == "notification") bobs_next = bobs.next(milliseconds(200));
+  EXPECT_FALSE(bobs_next.has_value()) << (bobs_next ? bobs_next->dump() : "");
 }
 
 }  // namespace

@@ -148,8 +148,10 @@ TEST_F(ChatTurnsTest, PermissionRequestWaitsUntilAnsweredAndTheAnswerDecides) {
       EXPECT_EQ(request["server"], "Gmail");
       EXPECT_EQ(request["choices"], Json::array());
     }
-    // Nothing more comes while the request waits.
-    EXPECT_FALSE(socket.next(milliseconds(400)).has_value()) << c.prompt;
+    // Nothing more comes while the request waits but the person's notification of it.
+    auto more = socket.next(milliseconds(400));
+    if (more && (*more)["type"] == "notification") more = socket.next(milliseconds(400));
+    EXPECT_FALSE(more.has_value()) << c.prompt << " " << (more ? more->dump() : "");
 
     socket.send({{"action", "permission"},
                  {"agent_id", nova},

@@ -12,6 +12,7 @@
 #include "dev/routes.hpp"
 #include "http/reply.hpp"
 #include "me/routes.hpp"
+#include "notifications/routes.hpp"
 #include "uploads/routes.hpp"
 #include "web/static_files.hpp"
 #include "workspaces/routes.hpp"
@@ -41,6 +42,8 @@ App::App(Services& services, std::filesystem::path web_root, std::filesystem::pa
   router_.add(billing::routes());
   router_.add(billing::page_routes());
   router_.add(dev::routes());
+  router_.add(notifications::routes());
+  router_.add(notifications::dev_routes());
   router_.add(uploads::routes());
   router_.add(uploads::storage_routes());
   router_.add(approvals::routes());

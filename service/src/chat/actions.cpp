@@ -143,7 +143,10 @@ void handle_action(SocketSession& socket, Hub& hub, std::string_view text) {
   if (socket.owner() && *socket.owner() != user_id) {
     return ctx.refuse("FORBIDDEN", "This connection belongs to someone else.");
   }
-  if (!socket.owner()) socket.bind_owner(user_id);
+  if (!socket.owner()) {
+    socket.bind_owner(user_id);
+    hub.attach_user(user_id, socket.shared_from_this());
+  }
   action->run(ctx);
 }
 

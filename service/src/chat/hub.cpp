@@ -105,4 +105,25 @@ void Hub::publish(const std::string& org_id, Json frame) {
   deliver_all(peers, std::make_shared<const std::string>(frame.dump()));
 }
 
+void Hub::attach_user(const std::string& user_id, const std::shared_ptr<Peer>& peer) {
+  std::lock_guard lock(mutex_);
+  add_peer(user_peers_[user_id], peer);
+}
+
+void Hub::send_to_user(const std::string& user_id, const Json& frame) {
+  PeerList peers;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = user_peers_.find(user_id);
+    if (it == user_peers_.end()) return;
+    std::erase_if(it->second, [](const std::weak_ptr<Peer>& p) { return p.expired(); });
+    if (it->second.empty()) {
+      user_peers_.erase(it);
+      return;
+    }
+    peers = it->second;
+  }
+  deliver_all(peers, std::make_shared<const std::string>(frame.dump()));
+}
+
 }  // namespace korvi::service::chat

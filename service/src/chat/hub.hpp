@@ -47,6 +47,11 @@ class Hub {
   /// an active member of it.
   void publish(const std::string& org_id, Json frame);
 
+  /// Remembers `peer` as one of `user_id`'s connections, for frames meant for the person.
+  void attach_user(const std::string& user_id, const std::shared_ptr<Peer>& peer);
+  /// Sends `frame` to every connection of the person.
+  void send_to_user(const std::string& user_id, const Json& frame);
+
  private:
   struct Subscriber {
     std::string user_id;
@@ -60,6 +65,7 @@ class Hub {
   std::unordered_map<std::string, std::shared_ptr<Room>> rooms_;
   std::unordered_map<std::string, std::shared_ptr<Turn>> turns_;
   std::unordered_map<std::string, std::vector<Subscriber>> subscribers_;
+  std::unordered_map<std::string, PeerList> user_peers_;
 };
 
 }  // namespace korvi::service::chat

@@ -1,5 +1,6 @@
 #include "chat/turn.hpp"
 
+#include <algorithm>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
@@ -12,6 +13,7 @@
 #include "audit/log.hpp"
 #include "chat/hub.hpp"
 #include "chat/store.hpp"
+#include "notifications/bot_events.hpp"
 #include "uploads/files.hpp"
 #include "util/crypto.hpp"
 #include "util/time.hpp"
@@ -30,6 +32,11 @@ std::int64_t epoch_us() {
   return std::chrono::duration_cast<std::chrono::microseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
+}
+
+notifications::TurnPlace place_of(const Room& room, const TurnRequest& request,
+                                  const std::string& turn_id) {
+  return {room.user_id, room.org_id, room.agent_id, request.bot.name, turn_id};
 }
 
 audit::TurnScope audit_scope(const Room& room, const std::string& turn_id) {
@@ -201,7 +208,8 @@ asio::awaitable<std::optional<std::string>> Turn::ask_permission(Json request) {
     asks_[call_id] = Ask{false, nullptr, std::nullopt};
   }
   audit::asked(hub_.services(), audit_scope(*room_, id_), request, audit::Ask::kPermission);
-  send(std::move(request));
+  send(request);
+  notifications::on_request(hub_.services(), place_of(*room_, request_, id_), request, false);
   auto answer = co_await wait_for(call_id, false, kPermissionWait);
   if (answer) {
     audit::answered(hub_.services(), audit_scope(*room_, id_), call_id, answer->get<std::string>());
@@ -223,7 +231,8 @@ asio::awaitable<std::optional<InputAnswer>> Turn::ask_input(Json request) {
     asks_[call_id] = Ask{true, nullptr, std::nullopt};
   }
   audit::asked(hub_.services(), audit_scope(*room_, id_), request, audit::Ask::kInput);
-  send(std::move(request));
+  send(request);
+  notifications::on_request(hub_.services(), place_of(*room_, request_, id_), request, true);
   auto answer = co_await wait_for(call_id, true, kInputWait);
   if (answer) {
     audit::answered(hub_.services(), audit_scope(*room_, id_), call_id, "answer");
@@ -298,6 +307,7 @@ void Turn::finish(const TurnEnd& end) {
   PeerList peers;
   std::shared_ptr<const std::string> text;
   std::shared_ptr<Turn> next;
+  std::optional<std::string> failure, unseen_reply;
   {
     std::lock_guard lock(room_->mutex);
     finished_ = true;
@@ -324,6 +334,7 @@ void Turn::finish(const TurnEnd& end) {
     Json frame;
     if (end.error_code && !stopped()) {
       frame = {{"type", "error"}, {"code", *end.error_code}, {"message", end.error_message}};
+      failure = end.error_message;
     } else {
       frame = {{"type", "done"}};
       if (message_id) frame["message_id"] = *message_id;
@@ -335,9 +346,15 @@ void Turn::finish(const TurnEnd& end) {
     delta_run_.clear();
     delta_run_.shrink_to_fit();
     peers = room_->peers;
+    const bool watched = std::any_of(peers.begin(), peers.end(),
+                                     [](const std::weak_ptr<Peer>& p) { return !p.expired(); });
+    if (message_id && !watched && !failure) unseen_reply = text_;
     next = hub_.finish_turn_locked(*room_, id_);
   }
   deliver_all(peers, text);
+  const auto place = place_of(*room_, request_, id_);
+  if (failure) notifications::on_failure(hub_.services(), place, *failure);
+  if (unseen_reply) notifications::on_unseen_reply(hub_.services(), place, *unseen_reply);
   if (next) next->start();
 }
 

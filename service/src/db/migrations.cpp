@@ -296,11 +296,35 @@ CREATE INDEX audit_by_org ON audit_events (org_id, created_at);
 CREATE INDEX audit_by_call ON audit_events (turn_id, call_id);
 )sql";
 
+// Each person's notifications; created_at is unique per person so it can serve as the cursor.
+constexpr std::string_view kNotifications = R"sql(
+CREATE TABLE notifications (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL,
+  title TEXT NOT NULL,
+  body TEXT NOT NULL DEFAULT '',
+  agent_id TEXT NOT NULL DEFAULT '',
+  org_id TEXT NOT NULL DEFAULT '',
+  data TEXT NOT NULL DEFAULT '{}',
+  read_at INTEGER,
+  created_at INTEGER NOT NULL
+);
+CREATE UNIQUE INDEX notifications_by_user ON notifications (user_id, created_at);
+CREATE TABLE notification_devices (
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  token TEXT NOT NULL,
+  platform TEXT NOT NULL DEFAULT '',
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY (user_id, token)
+);
+)sql";
+
 }  // namespace
 
 const std::vector<std::string_view>& migrations() {
   static const std::vector<std::string_view> steps = {kAccounts, kWorkspaces, kBilling, kChat, kCrew,
-                                                        kFilesAndAudit};
+                                                        kFilesAndAudit, kNotifications};
   return steps;
 }
 

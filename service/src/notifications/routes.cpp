@@ -1,0 +1,177 @@
+#include "notifications/routes.hpp"
+
+#include "app/services.hpp"
+#include "db/query.hpp"
+#include "http/body.hpp"
+#include "notifications/store.hpp"
+#include "notifications/time_text.hpp"
+#include "util/time.hpp"
+
+namespace korvi::service::notifications {
+namespace {
+
+constexpr int kDefaultLimit = 30;
+constexpr int kMaxLimit = 100;
+constexpr std::size_t kMaxIds = 500;
+
+std::optional<std::string> query(Ctx& ctx, const char* name) {
+  const auto it = ctx.req.query.find(name);
+  if (it == ctx.req.query.end() || it->second.empty()) return std::nullopt;
+  return it->second;
+}
+
+Reply list_notifications(Ctx& ctx) {
+  int limit = kDefaultLimit;
+  if (auto text = query(ctx, "limit")) {
+    if (text->size() > 4 || text->find_first_not_of("0123456789") != std::string::npos)
+      return fail(400, "INVALID_REQUEST", "limit must be a whole number from 1 to 100");
+    limit = std::stoi(*text);
+    if (limit < 1 || limit > kMaxLimit)
+      return fail(400, "INVALID_REQUEST", "limit must be a whole number from 1 to 100");
+  }
+  std::optional<std::int64_t> before;
+  if (auto text = query(ctx, "before")) {
+    before = parse_iso_ms(*text);
+    if (!before) return fail(400, "INVALID_REQUEST", "before must be a notification's created_at");
+  }
+  const bool unread_only = query(ctx, "unread").value_or("") == "true";
+  auto conn = ctx.svc.db.connection();
+  if (!conn) return internal(conn.error());
+  auto page = list(**conn, ctx.user().user_id, limit, before, unread_only);
+  if (!page) return internal(page.error());
+  auto unread = unread_count(**conn, ctx.user().user_id);
+  if (!unread) return internal(unread.error());
+  return ok({{"notifications", page->items}, {"unread", *unread}, {"has_more", page->has_more}});
+}
+
+Reply unread(Ctx& ctx) {
+  auto conn = ctx.svc.db.connection();
+  if (!conn) return internal(conn.error());
+  auto count = unread_count(**conn, ctx.user().user_id);
+  if (!count) return internal(count.error());
+  return ok({{"unread", *count}});
+}
+
+Reply read(Ctx& ctx) {
+  BodyReader in(ctx.req);
+  if (in.failed()) return in.problem();
+  const Json& raw = in.raw("ids");
+  if (!raw.is_array() || raw.size() > kMaxIds)
+    return bad_body("ids must be a list of up to 500 notification ids");
+  std::vector<std::string> ids;
+  for (const auto& id : raw) {
+    if (!id.is_string()) return bad_body("ids must be a list of up to 500 notification ids");
+    ids.push_back(id.get<std::string>());
+  }
+  const auto& user_id = ctx.user().user_id;
+  auto marked = ctx.svc.db.write([&](db::Connection& c) -> Result<std::optional<Marked>> {
+    return mark_read(c, user_id, ids);
+  });
+  if (!marked) return internal(marked.error());
+  if (!*marked) return internal(marked->error());
+  if (!**marked) return not_found("That notification isn't one of yours.");
+  const auto& done = ***marked;
+  if (!done.ids.empty()) announce_read(ctx.svc, user_id, done, false);
+  return ok({{"ids", done.ids}, {"unread", done.unread}});
+}
+
+Reply read_all(Ctx& ctx) {
+  const auto& user_id = ctx.user().user_id;
+  auto marked = ctx.svc.db.write(
+      [&](db::Connection& c) -> Result<Marked> { return mark_all_read(c, user_id); });
+  if (!marked) return internal(marked.error());
+  if (!*marked) return internal(marked->error());
+  announce_read(ctx.svc, user_id, **marked, true);
+  return ok({{"unread", 0}});
+}
+
+// Push devices are remembered for the person; this service has no push gateway to hand them to.
+Reply add_device(Ctx& ctx) {
+  BodyReader in(ctx.req);
+  const auto token = in.text("token");
+  const auto platform = in.maybe_text("platform").value_or("");
+  if (in.failed()) return in.problem();
+  if (token.empty() || token.size() > 4096) return bad_body("token must be 1 to 4096 characters");
+  if (platform.size() > 40) return bad_body("platform must be at most 40 characters");
+  return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
+    auto saved = db::run(c,
+                         "INSERT INTO notification_devices (user_id, token, platform, created_at) "
+                         "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (user_id, token) DO UPDATE SET "
+                         "platform = excluded.platform",
+                         ctx.user().user_id, token, platform, now_ms());
+    if (!saved) return internal(saved.error());
+    return ok({{"token", token}, {"platform", platform}}, 201);
+  }));
+}
+
+Reply remove_device(Ctx& ctx) {
+  BodyReader in(ctx.req);
+  const auto token = in.text("token");
+  if (in.failed()) return in.problem();
+  return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
+    auto gone = db::run(c, "DELETE FROM notification_devices WHERE user_id = ?1 AND token = ?2",
+                        ctx.user().user_id, token);
+    if (!gone) return internal(gone.error());
+    return ok({{"removed", *gone > 0}});
+  }));
+}
+
+// Builds the summary of the period from the person's own notifications of that period.
+Reply digest(Ctx& ctx) {
+  BodyReader in(ctx.req);
+  const auto email = in.text("email");
+  const auto period = in.text("period");
+  if (in.failed()) return in.problem();
+  if (period != "daily" && period != "weekly") return bad_body("period must be daily or weekly");
+  auto conn = ctx.svc.db.connection();
+  if (!conn) return internal(conn.error());
+  auto user = db::one(
+      **conn, "SELECT id FROM users WHERE email = ?1 AND deleted_at IS NULL",
+      [](const db::Statement& s) { return s.text(0); }, email);
+  if (!user) return internal(user.error());
+  if (!*user) return not_found("no account with that email");
+  const auto since = now_ms() - (period == "daily" ? 1 : 7) * kDayMs;
+  auto count = [&](const char* kind) {
+    return db::scalar(**conn,
+                      "SELECT COUNT(*) FROM notifications WHERE user_id = ?1 AND kind = ?2 AND "
+                      "created_at >= ?3",
+                      **user, std::string(kind), since);
+  };
+  auto replies = count(kReply), approvals = count(kApproval), failures = count(kFailure);
+  if (!replies || !approvals || !failures) return internal(Error{"cannot count notifications"});
+  const std::string when = period == "daily" ? "since yesterday" : "this week";
+  NewNotification n{**user,
+                    kDigest,
+                    period == "daily" ? "Chief's daily summary" : "Weekly report",
+                    std::to_string(*replies) + " replies, " + std::to_string(*approvals) +
+                        " requests for a yes and " + std::to_string(*failures) + " stuck bots " +
+                        when + ".",
+                    "",
+                    "",
+                    {{"screen", "digest"}, {"period", period}},
+                    period};
+  auto made = notify(ctx.svc, std::move(n));
+  if (!made) return internal(made.error());
+  return ok({{"notification", made->value_or(Json(nullptr))}});
+}
+
+}  // namespace
+
+std::vector<Route> routes() {
+  return {
+      {Method::kGet, "/api/v1/notifications", Access::kUser, list_notifications},
+      {Method::kGet, "/api/v1/notifications/unread", Access::kUser, unread},
+      {Method::kPost, "/api/v1/notifications/read", Access::kUser, read},
+      {Method::kPost, "/api/v1/notifications/read-all", Access::kUser, read_all},
+      {Method::kPost, "/api/v1/notifications/devices", Access::kUser, add_device},
+      {Method::kDelete, "/api/v1/notifications/devices", Access::kUser, remove_device},
+  };
+}
+
+std::vector<Route> dev_routes() {
+  return {
+      {Method::kPost, "/dev/notifications/digest", Access::kLoopback, digest},
+  };
+}
+
+}  // namespace korvi::service::notifications
