@@ -1,0 +1,34 @@
+// The notification record as the service sends it, and the list the interface keeps of them.
+
+/** A notification from the service; wire names kept. */
+export interface WireNotification {
+  readonly id: string;
+  readonly kind: string;
+  readonly title: string;
+  readonly body?: string | null;
+  readonly agent_id?: string | null;
+  readonly org_id?: string | null;
+  readonly data?: Readonly<Record<string, unknown>> | null;
+  readonly read_at: string | null;
+  readonly created_at: string;
+}
+
+/** The person's notification list. */
+export interface NotificationList {
+  readonly notifications: readonly WireNotification[];
+  readonly unread: number;
+  readonly hasMore: boolean;
+}
+
+/** A text field of the notification's navigation hints, when present and not empty. */
+export function hint(n: WireNotification, name: string): string | undefined {
+  const value = n.data?.[name];
+  return typeof value === 'string' && value !== '' ? value : undefined;
+}
+
+/** The bot a notification is about: its own `agent_id`, else the one of its hints. */
+export function botOf(n: WireNotification): string | undefined {
+  return n.agent_id !== undefined && n.agent_id !== null && n.agent_id !== ''
+    ? n.agent_id
+    : hint(n, 'agent_id');
+}
