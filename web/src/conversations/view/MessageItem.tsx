@@ -1,6 +1,8 @@
-// One message of the conversation in plain text: never parsed as HTML.
+// One message of the conversation. The person's text stays plain; a bot's reply is parsed and drawn
+// as elements, never as HTML.
 import type { ChatMessage } from '../hub/records.ts';
 import type { Decision, InputResult } from '../socket/frames.ts';
+import { ReplyBody } from './ReplyBody.tsx';
 import { InputPanel, PermissionPanel } from './RequestPanels.tsx';
 
 const TOOL_STATUS: Readonly<Record<string, string>> = {
@@ -63,14 +65,18 @@ export function MessageItem({ message, onAnswer, onAnswerInput }: MessageItemPro
             : `Connect ${need.server} to continue.`}
         </p>
       ))}
-      <div className="korvi-chat-text">
-        {message.text}
-        {message.pending === true && (
-          <span className="korvi-chat-caret" aria-hidden="true">
-            ▍
-          </span>
-        )}
-      </div>
+      {message.role === 'assistant' ? (
+        <ReplyBody id={message.id} text={message.text} streaming={message.pending === true} />
+      ) : (
+        <div className="korvi-chat-text">
+          {message.text}
+          {message.pending === true && (
+            <span className="korvi-chat-caret" aria-hidden="true">
+              ▍
+            </span>
+          )}
+        </div>
+      )}
       {message.stopped === true && <span className="korvi-chat-note">Stopped</span>}
       {(message.attachments ?? []).map((file) => (
         <p key={file.id} className="korvi-chat-note">

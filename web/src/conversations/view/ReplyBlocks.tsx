@@ -1,0 +1,162 @@
+// Parsed reply blocks drawn as React elements; nothing from a reply is ever inserted as HTML.
+import { Fragment } from 'react';
+import type { Block, CalloutKind, InlineRun, ListItem } from '../content/index.ts';
+import { codeCaption } from './code-caption.ts';
+import { ReplyInline } from './ReplyInline.tsx';
+
+const CALLOUT_TITLES: Readonly<Record<CalloutKind, string>> = {
+  note: 'Note',
+  tip: 'Tip',
+  important: 'Important',
+  warning: 'Warning',
+  caution: 'Caution',
+};
+
+function Lines({ lines }: { readonly lines: readonly InlineRun[][] }) {
+  return lines.map((line, index) => (
+    <Fragment key={index}>
+      {index > 0 && <br />}
+      <ReplyInline runs={line} />
+    </Fragment>
+  ));
+}
+
+function Item({ item, tasks }: { readonly item: ListItem; readonly tasks: boolean }) {
+  const done = item.checked === true;
+  return (
+    <li className={done ? 'korvi-reply-task-done' : undefined}>
+      {tasks && item.checked !== undefined && (
+        <input
+          type="checkbox"
+          readOnly
+          disabled
+          checked={done}
+          aria-label={done ? 'Done' : 'Not done'}
+        />
+      )}
+      <ReplyInline runs={item.content} />
+      {item.children.length > 0 && <ReplyBlocks blocks={item.children} />}
+    </li>
+  );
+}
+
+function List({ block }: { readonly block: Extract<Block, { type: 'list' }> }) {
+  const tasks = block.items.some((item) => item.checked !== undefined);
+  const items = block.items.map((item, index) => <Item key={index} item={item} tasks={tasks} />);
+  const className = tasks ? 'korvi-reply-tasks' : undefined;
+  return block.ordered ? (
+    <ol start={block.start} className={className}>
+      {items}
+    </ol>
+  ) : (
+    <ul className={className}>{items}</ul>
+  );
+}
+
+function Table({ block }: { readonly block: Extract<Block, { type: 'table' }> }) {
+  const align = (column: number) => ({ textAlign: block.align[column] ?? 'left' });
+  return (
+    <div className="korvi-reply-table">
+      <table>
+        <thead>
+          <tr>
+            {block.header.map((cell, column) => (
+              <th key={column} scope="col" style={align(column)}>
+                <ReplyInline runs={cell} />
+              </th>
+            ))}
+          </tr>
+        </thead>
+        <tbody>
+          {block.rows.map((row, index) => (
+            <tr key={index}>
+              {row.map((cell, column) => (
+                <td key={column} style={align(column)}>
+                  <ReplyInline runs={cell} />
+                </td>
+              ))}
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    </div>
+  );
+}
+
+/** A captioned box of source text: code, and for now also diagrams, charts and math. */
+function SourceBox({ caption, text }: { readonly caption: string; readonly text: string }) {
+  return (
+    <figure className="korvi-reply-code">
+      <figcaption>{caption}</figcaption>
+      <pre>
+        <code>{text}</code>
+      </pre>
+    </figure>
+  );
+}
+
+/** Draws one block. */
+export function ReplyBlock({ block }: { readonly block: Block }) {
+  switch (block.type) {
+    case 'paragraph':
+      return (
+        <p>
+          <Lines lines={block.lines} />
+        </p>
+      );
+    case 'heading': {
+      const Tag = `h${String(Math.min(Math.max(block.level, 1), 6))}` as 'h1';
+      return (
+        <Tag className={`korvi-reply-h${String(block.level)}`}>
+          <ReplyInline runs={block.content} />
+        </Tag>
+      );
+    }
+    case 'list':
+      return <List block={block} />;
+    case 'quote':
+      return (
+        <blockquote>
+          <Lines lines={block.lines} />
+        </blockquote>
+      );
+    case 'callout':
+      return (
+        <aside className={`korvi-reply-callout korvi-reply-callout-${block.kind}`}>
+          <strong className="korvi-reply-callout-title">{CALLOUT_TITLES[block.kind]}</strong>
+          {block.lines.length > 0 && (
+            <p>
+              <Lines lines={block.lines} />
+            </p>
+          )}
+        </aside>
+      );
+    case 'table':
+      return <Table block={block} />;
+    case 'code':
+      // Highlighting, diagrams and charts are drawn later; until then their source is shown as is.
+      return <SourceBox caption={codeCaption(block.language)} text={block.text} />;
+    case 'math':
+      // Display math is shown as its TeX until a math renderer is wired in.
+      return <SourceBox caption="Math" text={block.tex} />;
+    case 'rule':
+      return <hr />;
+    default:
+      return null;
+  }
+}
+
+/** Props of {@link ReplyBlocks}. */
+export interface ReplyBlocksProps {
+  readonly blocks: readonly Block[];
+}
+
+/** A run of blocks, in order. */
+export function ReplyBlocks({ blocks }: ReplyBlocksProps) {
+  return blocks.map((block, index) => <ReplyBlock key={index} block={block} />);
+}
+
+/** Whether a reply needs the full width: it holds code or a table. */
+export function isWide(blocks: readonly Block[]): boolean {
+  return blocks.some((block) => block.type === 'code' || block.type === 'table');
+}
