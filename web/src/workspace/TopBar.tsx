@@ -6,6 +6,7 @@ import PanelLeftOpen from 'lucide-react/icons/panel-left-open';
 import SlidersHorizontal from 'lucide-react/icons/sliders-horizontal';
 import WorkspaceSwitcher from '../admin/WorkspaceSwitcher.tsx';
 import NewMenu from '../crew/NewMenu.tsx';
+import { Bell } from '../notifications/Bell.tsx';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
 import type { SessionRecord } from '../session/store.ts';
 import { WindowControls } from '../shell-bridge/window-controls/WindowControls.tsx';
@@ -127,6 +128,11 @@ export function TopBar(props: TopBarProps) {
             onClick={props.onToggleAgentSettings}
           />
         )}
+        <Bell
+          userId={props.session.user.id}
+          workspaceId={props.workspace.id}
+          onWorkspaceSettings={props.onWorkspaceSettings}
+        />
         <AccountMenu session={props.session} onProfile={props.onProfile} />
       </div>
       <WindowControls />

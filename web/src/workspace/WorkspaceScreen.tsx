@@ -1,6 +1,7 @@
 import { useCallback, useMemo, useReducer, useState } from 'react';
 import { SETTINGS_PAGES } from '../admin/settings/settings-pages.ts';
 import { TrayAttention } from '../conversations/TrayAttention.tsx';
+import { NotificationToasts } from '../notifications/NotificationToasts.tsx';
 import { reloadCrew, useCrewBots } from '../crew/crew-bots.ts';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
 import type { SessionRecord } from '../session/store.ts';
@@ -225,6 +226,14 @@ export default function WorkspaceScreen({
           onRun={runCommand}
         />
         <TrayAttention botIds={botIds} />
+        <NotificationToasts
+          userId={session.user.id}
+          workspaceId={workspace.id}
+          chatOnScreen={section === 'crew' && isBot(agentId) ? agentId : undefined}
+          onWorkspaceSettings={() => {
+            dispatch({ type: 'settings-page', page: 'workspaces' });
+          }}
+        />
         <WatchDialog
           botName={watching}
           onClose={() => {
