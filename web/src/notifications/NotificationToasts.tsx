@@ -110,8 +110,20 @@ export function NotificationToasts({
     markSeen.current = markRead;
   });
 
+  // The chat on screen reads its bot's notifications, but only while the person can see it:
+  // one that came while the window was in the background waits for focus to come back.
+  const [focusTick, setFocusTick] = useState(0);
   useEffect(() => {
-    if (chatOnScreen === undefined) {
+    const refocused = (): void => {
+      setFocusTick((n) => n + 1);
+    };
+    window.addEventListener('focus', refocused);
+    return () => {
+      window.removeEventListener('focus', refocused);
+    };
+  }, []);
+  useEffect(() => {
+    if (chatOnScreen === undefined || !focused()) {
       return;
     }
     for (const n of notifications) {
@@ -119,7 +131,7 @@ export function NotificationToasts({
         markRead(n.id);
       }
     }
-  }, [chatOnScreen, notifications, markRead]);
+  }, [chatOnScreen, notifications, markRead, focused, focusTick]);
 
   const open = useOpenNotification({
     userId,
