@@ -63,6 +63,24 @@ export default defineConfig([
     },
   },
   {
+    // Test fixtures may build their own markup; the interface itself never does.
+    files: ['src/**/*.{ts,tsx}'],
+    ignores: ['src/**/*.test.{ts,tsx}'],
+    rules: {
+      'no-restricted-syntax': [
+        'error',
+        {
+          selector: "JSXAttribute[name.name='dangerouslySetInnerHTML']",
+          message: 'Draw text as elements; never hand the page markup.',
+        },
+        {
+          selector: 'AssignmentExpression[left.property.name=/^(innerHTML|outerHTML)$/]',
+          message: 'Draw text as elements; never hand the page markup.',
+        },
+      ],
+    },
+  },
+  {
     files: pureLayers,
     ignores: shellEdges,
     rules: { 'no-restricted-imports': ['error', pureLayerBans] },
