@@ -2,14 +2,14 @@
 // streams in, the page reconnects by itself when the service restarts mid-reply, and a second
 // browser of the same person sees a turn as it happens.
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { runService } from '../lib/service.mjs';
-import { launchBrowser, repo, signInOnPage, webDist } from './support.mjs';
+import { conversation, send, signedInChat, withContexts } from './chats.mjs';
+import { launchBrowser, webDist } from './support.mjs';
 
-const DEMO = { email: 'demo@korvi.local', password: 'korvi-demo-2025' };
 // Slow enough that a reply is seen half-written, fast enough to keep the test short.
 const PACE_MS = '60';
 
@@ -48,62 +48,12 @@ after(async () => {
   await shared.service.remove();
 });
 
-/** A signed-in page of the demo account with its conversation with `bot` open. */
-async function openChat(context, bot) {
-  const page = await context.newPage();
-  page.korviLog = [];
-  page.on('console', (message) => page.korviLog.push(`[${message.type()}] ${message.text()}`));
-  page.on('pageerror', (error) => page.korviLog.push(`[pageerror] ${error.message}`));
-  await page.goto(`${shared.service.origin}/`);
-  await signInOnPage(page, DEMO.email, DEMO.password);
-  await page.getByRole('navigation', { name: 'Main' }).waitFor();
-  await page.keyboard.press('Control+K');
-  await page.getByRole('combobox', { name: 'Search or run a command' }).fill(`@${bot.slice(0, 3)}`);
-  await page.getByRole('option', { name: `Talk to ${bot}` }).waitFor();
-  await page.keyboard.press('Enter');
-  await conversation(page).waitFor();
-  return page;
-}
-
-const conversation = (page) => page.getByRole('region', { name: 'Conversation' });
 const messages = (page) => conversation(page).getByRole('list', { name: 'Messages' }).locator(':scope > li');
 const caret = (page) => conversation(page).locator('.korvi-chat-caret');
 
-async function send(page, text) {
-  const box = conversation(page).getByRole('textbox', { name: 'Message' });
-  await box.fill(text);
-  await box.press('Enter');
-}
-
-/** Runs `body` with fresh browser contexts; keeps screenshots and logs when it fails. */
-async function withContexts(t, count, body) {
-  const contexts = [];
-  for (let i = 0; i < count; i += 1) {
-    contexts.push(await shared.browser.newContext({ viewport: { width: 1200, height: 760 } }));
-  }
-  try {
-    await body(...contexts);
-  } catch (error) {
-    const dir = join(repo, 'test-results/web');
-    mkdirSync(dir, { recursive: true });
-    const base = join(dir, t.name.replace(/[^a-z0-9]+/gi, '-').slice(0, 80));
-    const logs = [];
-    for (const [i, context] of contexts.entries()) {
-      for (const [j, page] of context.pages().entries()) {
-        await page.screenshot({ path: `${base}-${i}-${j}.png`, fullPage: true }).catch(() => {});
-        logs.push(`== page ${i}.${j}\n${(page.korviLog ?? []).join('\n')}`);
-      }
-    }
-    writeFileSync(`${base}.log`, `${error?.stack ?? error}\n\n${logs.join('\n')}\n\n== service\n${shared.service.log.join('')}`);
-    throw error;
-  } finally {
-    for (const context of contexts) await context.close();
-  }
-}
-
 test('a sent message gets a reply that streams in', (t) =>
-  withContexts(t, 1, async (context) => {
-    const page = await openChat(context, 'Nova');
+  withContexts(t, shared, 1, async (context) => {
+    const page = await signedInChat(shared.service.origin, context, 'Nova');
     await send(page, 'Hello from the test');
     const list = messages(page);
     await list.filter({ hasText: 'Hello from the test' }).waitFor();
@@ -119,9 +69,9 @@ test('a sent message gets a reply that streams in', (t) =>
   }));
 
 test('a second browser of the same person sees the turn live', (t) =>
-  withContexts(t, 2, async (laptop, phone) => {
-    const first = await openChat(laptop, 'Rhea');
-    const second = await openChat(phone, 'Rhea');
+  withContexts(t, shared, 2, async (laptop, phone) => {
+    const first = await signedInChat(shared.service.origin, laptop, 'Rhea');
+    const second = await signedInChat(shared.service.origin, phone, 'Rhea');
     await send(first, 'Seen on both screens?');
     await messages(second).filter({ hasText: 'Seen on both screens?' }).waitFor();
     // The reply runs on the second screen while it is still being written.
@@ -133,8 +83,8 @@ test('a second browser of the same person sees the turn live', (t) =>
   }));
 
 test('the page reconnects by itself after the service restarts mid-reply', (t) =>
-  withContexts(t, 1, async (context) => {
-    const page = await openChat(context, 'Pim');
+  withContexts(t, shared, 1, async (context) => {
+    const page = await signedInChat(shared.service.origin, context, 'Pim');
     await send(page, 'First question');
     await caret(page).waitFor();
     await caret(page).waitFor({ state: 'detached', timeout: 30000 });

@@ -3,9 +3,9 @@
 // through the reply renderer. No script may run and no dangerous address may reach the page.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { conversation, DEMO, openChat, send } from './chats.mjs';
 import { signInOnPage, useServiceAndBrowser, waitForWorkspace, withPage } from './support.mjs';
 
-const DEMO = { email: 'demo@korvi.local', password: 'korvi-demo-2025' };
 const shared = useServiceAndBrowser(['--demo', '--bot-pace-ms', '5']);
 
 // Kept under the bot's 300-byte echo limit.
@@ -25,16 +25,9 @@ test('a reply carrying markup and script links draws them as text', async (t) =>
     });
     await signInOnPage(page, DEMO.email, DEMO.password);
     await waitForWorkspace(page);
-    await page.keyboard.press('Control+K');
-    await page.getByRole('combobox', { name: 'Search or run a command' }).fill('@Nov');
-    await page.getByRole('option', { name: 'Talk to Nova' }).waitFor();
-    await page.keyboard.press('Enter');
-    const chat = page.getByRole('region', { name: 'Conversation' });
-    await chat.waitFor();
-
-    const box = chat.getByRole('textbox', { name: 'Message' });
-    await box.fill(HOSTILE);
-    await box.press('Enter');
+    await openChat(page, 'Nova');
+    const chat = conversation(page);
+    await send(page, HOSTILE);
     const reply = chat.locator('.korvi-reply').last();
     // The bot's reply ends with its own closing sentence once the whole echo has arrived.
     await reply.getByText('Send /demo', { exact: false }).waitFor();
