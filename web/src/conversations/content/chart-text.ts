@@ -1,4 +1,4 @@
-import type { ChartSpec } from './chart.ts';
+import type { ParsedChart } from './chart.ts';
 
 const PREFIX_UNITS = new Set(['$', '€', '£', '₹', '¥']);
 
@@ -32,7 +32,7 @@ const TYPE_NAMES = { bar: 'Bar chart', line: 'Line chart', area: 'Area chart', p
 const DESCRIBED_LABELS = 12;
 
 /** One sentence describing a chart, for its accessible label. */
-export function describeChart(chart: ChartSpec): string {
+export function describeChart(chart: ParsedChart): string {
   const named = chart.series.length > 1 || chart.type === 'pie';
   const more = chart.labels.length > DESCRIBED_LABELS ? ', …' : '';
   const parts = chart.series.map((series) => {
@@ -49,7 +49,7 @@ export function describeChart(chart: ChartSpec): string {
 }
 
 /** The chart's data as tab-separated lines, as its copy button copies it. */
-export function chartDataText(chart: ChartSpec): string {
+export function chartDataText(chart: ParsedChart): string {
   const lines: string[] = [];
   if (chart.title !== undefined) {
     lines.push(chart.title);

@@ -4,7 +4,7 @@ import { chartColour, parseChart } from './chart.ts';
 
 const labels = (n: number): string[] => Array.from({ length: n }, (_, i) => `L${i + 1}`);
 
-describe('chart specification', () => {
+describe('chart blocks', () => {
   it('folds a pie of 8 labels into its 5 largest slices, in label order, and "Other"', () => {
     const chart = parseChart(
       JSON.stringify({

@@ -8,7 +8,7 @@ export interface ChartSeries {
 }
 
 /** A chart block's text after validation. */
-export interface ChartSpec {
+export interface ParsedChart {
   type: ChartType;
   labels: string[];
   series: ChartSeries[];
@@ -75,7 +75,7 @@ function foldPie(labels: string[], values: number[]): { labels: string[]; values
 }
 
 /** Validates a chart block's text; undefined when it cannot be drawn. */
-export function parseChart(text: string): ChartSpec | undefined {
+export function parseChart(text: string): ParsedChart | undefined {
   const json = readJson(text);
   if (!json) {
     return undefined;
@@ -112,17 +112,17 @@ export function parseChart(text: string): ChartSpec | undefined {
   if (series.every((s) => s.data.every((value) => value === null))) {
     return undefined;
   }
-  const spec: ChartSpec = { type: type as ChartType, labels, series };
+  const chart: ParsedChart = { type: type as ChartType, labels, series };
   const title = nonBlank(json.title);
   const unit = nonBlank(json.unit);
   if (title !== undefined) {
-    spec.title = title;
+    chart.title = title;
   }
   if (unit !== undefined) {
-    spec.unit = unit;
+    chart.unit = unit;
   }
   if (type !== 'pie') {
-    return spec;
+    return chart;
   }
   const first = series[0];
   if (!first) {
@@ -134,9 +134,9 @@ export function parseChart(text: string): ChartSpec | undefined {
   }
   if (labels.length > PIE_KEPT + 1) {
     ({ labels, values } = foldPie(labels, values));
-    spec.folded = true;
+    chart.folded = true;
   }
-  spec.labels = labels;
-  spec.series = [{ name: first.name, data: values }];
-  return spec;
+  chart.labels = labels;
+  chart.series = [{ name: first.name, data: values }];
+  return chart;
 }

@@ -8,7 +8,7 @@ export {
   chartColour,
   parseChart,
   type ChartSeries,
-  type ChartSpec,
+  type ParsedChart,
   type ChartType,
 } from './chart.ts';
 export { chartDataText, describeChart, formatChartNumber } from './chart-text.ts';
