@@ -11,6 +11,7 @@ import { routeNotification } from './routing.ts';
 import { dropToast, pushToast, TOAST_MS } from './toast-stack.ts';
 import { useNotificationList } from './use-notification-list.ts';
 import { useOpenNotification } from './use-open-notification.ts';
+import '../ui/toast.css';
 import './notifications.css';
 
 /** Props of {@link NotificationToasts}. */
@@ -145,7 +146,7 @@ export function NotificationToasts({
     return null;
   }
   return (
-    <ol className="korvi-notification-toasts" aria-label="New notifications">
+    <ol className="korvi-toast-stack korvi-notification-toasts" aria-label="New notifications">
       {toasts.map((n) => (
         <li key={n.id} className="korvi-notification-toast">
           <button
