@@ -1,6 +1,6 @@
 import Search from 'lucide-react/icons/search';
-import { useCallback, useMemo, useState } from 'react';
-import type { ConversationSummary } from '../conversations/summary.ts';
+import { useMemo, useState } from 'react';
+import { useConversationSummaries } from '../conversations/summary.ts';
 import { errorMessage } from '../lib/api/error-message.ts';
 import type { Role } from '../lib/api/organizations.ts';
 import { Button } from '../ui/Button.tsx';
@@ -8,7 +8,7 @@ import { ConfirmDialog } from '../ui/ConfirmDialog.tsx';
 import type { MenuEntry } from '../ui/Menu.tsx';
 import { arrange, categoryChips, previewLine, type CrewRow, type Section } from './arrange.ts';
 import { useCrew } from './crew-store.ts';
-import { CrewRowView, rowExpression, SummaryProbe } from './CrewRow.tsx';
+import { CrewRowView, rowExpression } from './CrewRow.tsx';
 import { DepartmentDialog } from './DepartmentDialog.tsx';
 import { Face } from './faces/Face.tsx';
 import { ItemMenu } from './ItemMenu.tsx';
@@ -41,14 +41,16 @@ export default function CrewPanel({
   const spaces = useSpaces(workspaceId);
   const [search, setSearch] = useState('');
   const [category, setCategory] = useState('all');
-  const [summaries, setSummaries] = useState<ReadonlyMap<string, ConversationSummary>>(new Map());
   const [renaming, setRenaming] = useState<WireDepartment | undefined>(undefined);
   const [deleting, setDeleting] = useState<WireDepartment | undefined>(undefined);
   const [folded, setFolded] = useState<ReadonlySet<string>>(new Set());
 
-  const onSummary = useCallback((id: string, summary: ConversationSummary) => {
-    setSummaries((old) => (old.get(id) === summary ? old : new Map(old).set(id, summary)));
-  }, []);
+  const ids = useMemo(() => crew.agents.map((bot) => bot.id), [crew.agents]);
+  const summaryList = useConversationSummaries(ids);
+  const summaries = useMemo(
+    () => new Map(ids.map((id, i) => [id, summaryList[i]])),
+    [ids, summaryList],
+  );
   const rows: CrewRow[] = useMemo(
     () =>
       crew.agents.map((bot) => {
@@ -68,9 +70,6 @@ export default function CrewPanel({
     category: filter,
   });
 
-  const probes = crew.agents.map((bot) => (
-    <SummaryProbe key={bot.id} id={bot.id} onSummary={onSummary} />
-  ));
   const expressionOf = (id: string) => rowExpression(summaries.get(id));
   const renderRow = (row: CrewRow, pinIndex?: number) => (
     <ItemMenu
@@ -260,7 +259,6 @@ export default function CrewPanel({
 
   return (
     <nav aria-label="Crew list" className="korvi-crew" data-collapsed={collapsed}>
-      {probes}
       {collapsed ? null : (
         <div className="korvi-crew-tools">
           <div className="korvi-crew-search">

@@ -1,26 +1,10 @@
-import { useEffect } from 'react';
-import { useConversationSummary, type ConversationSummary } from '../conversations/summary.ts';
+import type { ConversationSummary } from '../conversations/summary.ts';
 import { Tooltip } from '../ui/Tooltip.tsx';
 import type { CrewRow as Row } from './arrange.ts';
 import { botExpression, statusLabel, type Expression } from './faces/expressions.ts';
 import { Face } from './faces/Face.tsx';
 import { colorReference } from './faces/look.ts';
 import { crewTime } from './format.ts';
-
-/** Reports a bot's conversation summary to the list, which orders by it. */
-export function SummaryProbe({
-  id,
-  onSummary,
-}: {
-  readonly id: string;
-  readonly onSummary: (id: string, summary: ConversationSummary) => void;
-}) {
-  const summary = useConversationSummary(id);
-  useEffect(() => {
-    onSummary(id, summary);
-  }, [id, summary, onSummary]);
-  return null;
-}
 
 /** Props of {@link CrewRowView}. */
 export interface CrewRowProps {
