@@ -1,5 +1,6 @@
-import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useRef } from 'react';
 import { Button } from '../ui/Button.tsx';
+import { Composer } from './composer/Composer.tsx';
 import type { ConversationHub } from './hub/hub.ts';
 import { useConversation } from './use-conversation.ts';
 import { errorSentence } from './view/error-line.ts';
@@ -18,7 +19,6 @@ export interface ConversationViewProps {
 /** The conversation with a bot: its messages, the live reply and the message field. */
 export default function ConversationView({ conversationId, hub }: ConversationViewProps) {
   const view = useConversation(conversationId, hub);
-  const [draft, setDraft] = useState('');
   const list = useRef<HTMLOListElement>(null);
   const last = view.messages.at(-1);
 
@@ -29,19 +29,6 @@ export default function ConversationView({ conversationId, hub }: ConversationVi
       element.scrollTop = element.scrollHeight;
     }
   }, [view.messages.length, last?.text]);
-
-  const send = () => {
-    if (view.send(draft)) {
-      setDraft('');
-    }
-  };
-
-  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
-    if (event.key === 'Enter' && !event.shiftKey && !event.nativeEvent.isComposing) {
-      event.preventDefault();
-      send();
-    }
-  };
 
   const retry = () => {
     const own = view.messages.findLast((m) => m.role === 'user' && m.askedBy === undefined);
@@ -78,30 +65,7 @@ export default function ConversationView({ conversationId, hub }: ConversationVi
           </Button>
         </div>
       )}
-      <div className="korvi-chat-composer">
-        <textarea
-          aria-label="Message"
-          rows={2}
-          value={draft}
-          placeholder="Write a message"
-          onChange={(event) => {
-            setDraft(event.target.value);
-          }}
-          onKeyDown={onKeyDown}
-        />
-        {view.streaming ? (
-          <Button
-            onClick={() => {
-              view.stop();
-            }}
-          >
-            Stop
-          </Button>
-        ) : null}
-        <Button variant="primary" onClick={send} disabled={draft.trim() === ''}>
-          Send
-        </Button>
-      </div>
+      <Composer conversationId={conversationId} view={view} />
     </section>
   );
 }

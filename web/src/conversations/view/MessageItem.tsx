@@ -3,7 +3,7 @@
 import type { ChatMessage } from '../hub/records.ts';
 import type { Decision, InputResult } from '../socket/frames.ts';
 import { ReplyBody } from './ReplyBody.tsx';
-import { InputPanel, PermissionPanel } from './RequestPanels.tsx';
+import { InputPanel, PermissionPanel } from '../approvals/RequestPanels.tsx';
 
 const TOOL_STATUS: Readonly<Record<string, string>> = {
   running: 'running',
