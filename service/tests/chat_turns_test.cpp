@@ -91,6 +91,7 @@ TEST_F(ChatTurnsTest, ShowcasePromptsProduceEveryKindOfFrame) {
       {"/demo file", {"attachment", "delta"}, "done"},
       {"/demo error", {"delta"}, "error"},
       {"/demo long", {"delta"}, "done"},
+      {"/demo echo # Title\n\n```js\nlet a = 1;\n```", {"delta"}, "done"},
       {"/demo", {"delta"}, "done"},
   };
   ChatSocket socket(service.port());
@@ -120,6 +121,9 @@ TEST_F(ChatTurnsTest, ShowcasePromptsProduceEveryKindOfFrame) {
   EXPECT_EQ(reply_to("/demo card")["cards"].size(), 2u);
   EXPECT_EQ(reply_to("/demo card")["cards"][0]["kind"], "page");
   EXPECT_EQ(reply_to("/demo file")["attachments"][0]["name"], "report.csv");
+  // The echo keeps the text as written, new lines and fences included.
+  EXPECT_EQ(reply_to("/demo echo # Title\n\n```js\nlet a = 1;\n```")["content"],
+            "# Title\n\n```js\nlet a = 1;\n```");
   EXPECT_EQ(reply_to("/demo ask rhea")["content"].get<std::string>().rfind("Rhea says:", 0), 0u);
 }
 

@@ -19,13 +19,14 @@ constexpr Showcase kShowcases[] = {
     {"steps", demo_steps},     {"tools", demo_tools},       {"permission", demo_permission},
     {"payment", demo_payment}, {"question", demo_question}, {"ask", demo_ask},
     {"app", demo_app},         {"card", demo_card},         {"file", demo_file},
-    {"error", demo_error},     {"long", demo_long},
+    {"error", demo_error},     {"long", demo_long},         {"echo", demo_echo},
 };
 
 constexpr std::string_view kHelp =
     "I'm the practice bot of this local service. Start a message with one of these to see what a "
     "reply can hold: /demo steps, /demo tools, /demo permission, /demo payment, /demo question, "
-    "/demo ask <bot name>, /demo app, /demo card, /demo file, /demo error, /demo long.";
+    "/demo ask <bot name>, /demo app, /demo card, /demo file, /demo error, /demo long, /demo echo "
+    "<text>.";
 
 // The word after "/demo", lower-cased, when the message starts with it.
 std::optional<std::string> showcase_word(std::string_view text) {

@@ -35,5 +35,7 @@ boost::asio::awaitable<TurnEnd> demo_card(const TurnRequest& request, TurnIo& io
 boost::asio::awaitable<TurnEnd> demo_file(const TurnRequest& request, TurnIo& io);
 boost::asio::awaitable<TurnEnd> demo_error(const TurnRequest& request, TurnIo& io);
 boost::asio::awaitable<TurnEnd> demo_long(const TurnRequest& request, TurnIo& io);
+/// Replies with the message's text after "/demo echo ", as it stands: any reply a test needs drawn.
+boost::asio::awaitable<TurnEnd> demo_echo(const TurnRequest& request, TurnIo& io);
 
 }  // namespace korvi::service::chat

@@ -265,4 +265,13 @@ asio::awaitable<TurnEnd> demo_long(const TurnRequest&, TurnIo& io) {
   co_return TurnEnd{};
 }
 
+asio::awaitable<TurnEnd> demo_echo(const TurnRequest& request, TurnIo& io) {
+  constexpr std::string_view kCommand = "/demo echo";
+  auto rest = std::string_view(request.text).substr(kCommand.size());
+  // One separator after the word goes; everything else, new lines included, is the reply.
+  if (!rest.empty() && (rest.front() == ' ' || rest.front() == '\n')) rest.remove_prefix(1);
+  co_await stream_text(io, rest.empty() ? std::string_view("(nothing to echo)") : rest);
+  co_return TurnEnd{};
+}
+
 }  // namespace korvi::service::chat
