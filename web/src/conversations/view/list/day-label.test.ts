@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { ChatMessage } from '../../hub/records.ts';
 import { dayLabel, displayRows } from './day-label.ts';
 
@@ -28,12 +28,11 @@ describe('dayLabel', () => {
   });
 
   describe('where the clocks change', () => {
-    const zone = process.env.TZ;
     afterEach(() => {
-      process.env.TZ = zone;
+      vi.unstubAllEnvs();
     });
     it('a 23-hour day is still one day', () => {
-      process.env.TZ = 'America/New_York';
+      vi.stubEnv('TZ', 'America/New_York');
       // Clocks go forward on Sunday 8 March 2026.
       expect(dayLabel(at(2026, 3, 8, 0, 30), at(2026, 3, 9, 0, 10))).toBe('Yesterday');
       expect(dayLabel(at(2026, 3, 3, 0, 30), at(2026, 3, 9, 23, 50))).toBe('Tuesday');

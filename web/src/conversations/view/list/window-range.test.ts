@@ -31,7 +31,8 @@ describe('windowRange', () => {
   it('keeps a 2,000-row list down to the rows in sight', () => {
     const heights = new RowHeights();
     const offsets = rowOffsets(keys(2000), heights);
-    const range = windowRange(offsets, offsets[2000]! - 700, 700, 700);
+    const total = offsets.at(-1) ?? 0;
+    const range = windowRange(offsets, total - 700, 700, 700);
     expect(range.end).toBe(2000);
     expect(range.end - range.start).toBeLessThanOrEqual(Math.ceil(1400 / DEFAULT_ROW_HEIGHT) + 1);
   });
