@@ -136,6 +136,34 @@ TEST_F(NotificationsTest, SwitchedOffKindsAreNotCreated) {
   EXPECT_EQ(items[0]["kind"], "failure");
 }
 
+TEST_F(NotificationsTest, AnInviteTellsTheInviteeLiveAndInTheirList) {
+  Account bob = sign_up(client, "bob@example.com", "Bob");
+  ChatSocket bobs(service.port());
+  bobs.send({{"action", "subscribe"}, {"org_id", create_workspace(client, bob, "Bob's own")}},
+            bob.access_token);
+  bobs.expect("subscribed");
+
+  const auto team = create_workspace(client, pat, "Acme Robotics");
+  pay_for_plan(client, pat, team, "team-monthly", 2);
+  auto invited = client.post(org_path(team, "/members"), {{"email", bob.email}}, pat.access_token);
+  ASSERT_EQ(invited.status, 201u) << invited.body;
+
+  const auto frame = bobs.expect("notification");
+  EXPECT_EQ(frame["notification"]["kind"], "invite");
+  EXPECT_EQ(frame["unread"], 1);
+  const auto items = list("", &bob)["notifications"];
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0]["title"], "You're invited to Acme Robotics");
+  EXPECT_EQ(items[0]["org_id"], team);
+  EXPECT_EQ(items[0]["data"]["screen"], "invites");
+  // The inviter is told nothing, and a refused invite tells nobody.
+  EXPECT_TRUE(list()["notifications"].empty());
+  EXPECT_EQ(
+      client.post(org_path(team, "/members"), {{"email", bob.email}}, pat.access_token).code(),
+      "CONFLICT");
+  EXPECT_EQ(list("", &bob)["notifications"].size(), 1u);
+}
+
 TEST_F(NotificationsTest, PagesFollowTheCursorAndReadMarksReachEveryDevice) {
   ChatSocket talking(service.port());
   for (int i = 0; i < 5; ++i) {

@@ -1,10 +1,14 @@
 #include "workspaces/routes.hpp"
 
+#include <iostream>
+#include <optional>
+
 #include "app/services.hpp"
 #include "auth/users.hpp"
 #include "db/query.hpp"
 #include "dev/outbox.hpp"
 #include "http/body.hpp"
+#include "notifications/store.hpp"
 #include "util/crypto.hpp"
 #include "util/text.hpp"
 #include "util/time.hpp"
@@ -72,7 +76,8 @@ Reply add_member(Ctx& ctx) {
   if (in.failed()) return in.problem();
   if (role != "MEMBER" && role != "ADMIN") return bad_body("role must be MEMBER or ADMIN");
   if (!acceptable_email(email)) return bad_body("a valid email is required");
-  return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
+  std::optional<notifications::NewNotification> note;
+  auto reply = settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
     Membership me;
     if (auto refusal = load_member(ctx, c, me)) return *refusal;
     if (me.org_type != "TEAM") {
@@ -107,8 +112,24 @@ Reply add_member(Ctx& ctx) {
     if (!mailed) return fail(500, "INTERNAL_ERROR", "failed to queue the invite email");
     auto member = find_member(c, me.org_id, member_id);
     if (!member || !*member) return internal(Error{"the new member vanished"});
+    note = notifications::NewNotification{
+        .user_id = (*invitee)->id,
+        .kind = notifications::kInvite,
+        .title = "You're invited to " + me.org_name,
+        .body = ctx.user().email + " invited you to join " + me.org_name + ".",
+        .agent_id = "",
+        .org_id = me.org_id,
+        .data = {{"screen", "invites"}, {"org_id", me.org_id}},
+        .setting = "",
+    };
     return ok(member_json(**member), 201);
   }));
+  // Told only once the invite is stored; a notice that fails must not undo the invite.
+  if (note) {
+    if (auto made = notifications::notify(ctx.svc, std::move(*note)); !made)
+      std::cerr << "workspaces: invite notice not created: " << made.error().message << "\n";
+  }
+  return reply;
 }
 
 // Loads the member named in the path and checks the caller may manage them; returns the refusal.
