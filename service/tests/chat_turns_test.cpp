@@ -93,6 +93,13 @@ TEST_F(ChatTurnsTest, ShowcasePromptsProduceEveryKindOfFrame) {
       {"/demo long", {"delta"}, "done"},
       {"/demo echo # Title\n\n```js\nlet a = 1;\n```", {"delta"}, "done"},
       {"/demo", {"delta"}, "done"},
+      {"/demo code", {"delta"}, "done"},
+      {"/demo math", {"delta"}, "done"},
+      {"/demo diagram", {"delta"}, "done"},
+      {"/demo chart", {"delta"}, "done"},
+      {"/demo rich", {"delta"}, "done"},
+      {"/demo busy", {"step", "tool_start", "tool_end", "delta"}, "done"},
+      {"/demo memory", {"card", "delta"}, "done"},
   };
   ChatSocket socket(service.port());
   open(socket, nova);
@@ -125,6 +132,13 @@ TEST_F(ChatTurnsTest, ShowcasePromptsProduceEveryKindOfFrame) {
   EXPECT_EQ(reply_to("/demo echo # Title\n\n```js\nlet a = 1;\n```")["content"],
             "# Title\n\n```js\nlet a = 1;\n```");
   EXPECT_EQ(reply_to("/demo ask rhea")["content"].get<std::string>().rfind("Rhea says:", 0), 0u);
+  // The rich reply holds every kind of block, fences intact after word-by-word streaming.
+  const auto rich = reply_to("/demo rich")["content"].get<std::string>();
+  for (const char* part : {"```mermaid\n", "```chart\n", "```diff\n", "```go\n", "$$", "- [x] ",
+                           "> [!TIP]", "|:--|:-:|--:|"}) {
+    EXPECT_NE(rich.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(reply_to("/demo memory")["cards"][0]["kind"], "memory_saved");
 }
 
 TEST_F(ChatTurnsTest, PermissionRequestWaitsUntilAnsweredAndTheAnswerDecides) {

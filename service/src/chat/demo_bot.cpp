@@ -20,13 +20,19 @@ constexpr Showcase kShowcases[] = {
     {"payment", demo_payment}, {"question", demo_question}, {"ask", demo_ask},
     {"app", demo_app},         {"card", demo_card},         {"file", demo_file},
     {"error", demo_error},     {"long", demo_long},         {"echo", demo_echo},
+    {"code", demo_code},       {"math", demo_math},         {"diagram", demo_diagram},
+    {"chart", demo_chart},     {"rich", demo_rich},         {"busy", demo_busy},
+    {"memory", demo_memory},
 };
 
 constexpr std::string_view kHelp =
     "I'm the practice bot of this local service. Start a message with one of these to see what a "
     "reply can hold: /demo steps, /demo tools, /demo permission, /demo payment, /demo question, "
-    "/demo ask <bot name>, /demo app, /demo card, /demo file, /demo error, /demo long, /demo echo "
-    "<text>.";
+    "/demo ask <bot name>, /demo app, /demo card, /demo memory, /demo file, /demo error, /demo "
+    "long, "
+    "/demo busy, /demo code, /demo math, /demo diagram, /demo chart, /demo rich (all of them in "
+    "one "
+    "reply), /demo echo <text>.";
 
 // The word after "/demo", lower-cased, when the message starts with it.
 std::optional<std::string> showcase_word(std::string_view text) {

@@ -37,5 +37,15 @@ boost::asio::awaitable<TurnEnd> demo_error(const TurnRequest& request, TurnIo& i
 boost::asio::awaitable<TurnEnd> demo_long(const TurnRequest& request, TurnIo& io);
 /// Replies with the message's text after "/demo echo ", as it stands: any reply a test needs drawn.
 boost::asio::awaitable<TurnEnd> demo_echo(const TurnRequest& request, TurnIo& io);
+/// Rich replies: code blocks, math, a diagram, charts, and all of them with a table and lists.
+boost::asio::awaitable<TurnEnd> demo_code(const TurnRequest& request, TurnIo& io);
+boost::asio::awaitable<TurnEnd> demo_math(const TurnRequest& request, TurnIo& io);
+boost::asio::awaitable<TurnEnd> demo_diagram(const TurnRequest& request, TurnIo& io);
+boost::asio::awaitable<TurnEnd> demo_chart(const TurnRequest& request, TurnIo& io);
+boost::asio::awaitable<TurnEnd> demo_rich(const TurnRequest& request, TurnIo& io);
+/// Two steps and six tool calls that all succeed before the answer.
+boost::asio::awaitable<TurnEnd> demo_busy(const TurnRequest& request, TurnIo& io);
+/// A saved-memory card and a suggestion to change a memory.
+boost::asio::awaitable<TurnEnd> demo_memory(const TurnRequest& request, TurnIo& io);
 
 }  // namespace korvi::service::chat
