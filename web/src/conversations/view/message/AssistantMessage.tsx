@@ -1,0 +1,119 @@
+import { useMemo } from 'react';
+import { Face } from '../../../crew/faces/Face.tsx';
+import { parseBlocks, plainText } from '../../content/index.ts';
+import type { ChatMessage } from '../../hub/records.ts';
+import { ReplyBody } from '../ReplyBody.tsx';
+import { faceColorOf, timeText, type MessageBot } from './bots.ts';
+import { FinishedTalks } from './FinishedTalks.tsx';
+import { copyText, HoverActions } from './HoverActions.tsx';
+import { assistantForm, replyExpression, textStreams } from './message-form.ts';
+import { ReplyExtras, type ReplyExtrasProps } from './ReplyExtras.tsx';
+import { ThinkingLine } from './ThinkingLine.tsx';
+import { Trace } from './Trace.tsx';
+
+/** Props of {@link AssistantMessage}. */
+export interface AssistantMessageProps extends Omit<ReplyExtrasProps, 'botId' | 'botName'> {
+  /** The bot of the conversation; a group reply names its own in `agentId`. */
+  readonly bot?: MessageBot | undefined;
+  readonly crew?: readonly MessageBot[] | undefined;
+}
+
+const FACE_SIZE = 28;
+
+/** A bot's reply: thinking line, trace only, or face, trace, talks, body and extras. */
+export function AssistantMessage({ message, bot, crew, ...extras }: AssistantMessageProps) {
+  const form = assistantForm(message);
+  const authorId = message.agentId ?? bot?.id;
+  const author = crew?.find((b) => b.id === authorId) ?? bot;
+  const face = (
+    <Face
+      color={faceColorOf(authorId, crew, bot)}
+      expression={replyExpression(message, form)}
+      size={FACE_SIZE}
+      label={author?.name ?? 'Bot'}
+    />
+  );
+  if (form === 'thinking') {
+    return (
+      <div className="korvi-msg korvi-msg-bot" aria-busy="true">
+        {face}
+        <ThinkingLine startedAt={message.startedAt} />
+      </div>
+    );
+  }
+  const talks = <FinishedTalks talks={message.talks ?? []} />;
+  const extrasPart = (
+    <ReplyExtras
+      message={message}
+      botId={authorId}
+      botName={author?.name ?? 'The bot'}
+      {...extras}
+    />
+  );
+  if (form === 'trace') {
+    return (
+      <div className="korvi-msg korvi-msg-bot" aria-busy={message.pending === true || undefined}>
+        {face}
+        <div className="korvi-msg-main">
+          <Trace message={message} />
+          {talks}
+          {extrasPart}
+        </div>
+      </div>
+    );
+  }
+  return (
+    <div className="korvi-msg korvi-msg-bot" aria-busy={message.pending === true || undefined}>
+      {face}
+      <div className="korvi-msg-main">
+        <Trace message={message} />
+        {talks}
+        <FullBody message={message} />
+        {extrasPart}
+        {message.stopped === true && <p className="korvi-msg-stopped">Stopped</p>}
+        {!textStreams(message) && message.pending !== true && message.text.trim() !== '' && (
+          <button
+            type="button"
+            className="korvi-msg-link"
+            onClick={() => {
+              copyText(message.text.trim());
+            }}
+          >
+            Copy reply
+          </button>
+        )}
+      </div>
+    </div>
+  );
+}
+
+// The body of a whole reply: its blocks with the caret and the time, and the hover actions.
+function FullBody({ message }: { readonly message: ChatMessage }) {
+  const streams = textStreams(message);
+  const blank = message.text.trim() === '';
+  const plain = useMemo(
+    () => (streams || blank ? '' : plainText(parseBlocks(message.text)).trim()),
+    [streams, blank, message.text],
+  );
+  const hasFiles = (message.attachments ?? []).length > 0;
+  if (blank) {
+    // Only a caret: none once stopped, nor for files whose reply has finished.
+    const caret = message.stopped !== true && !(hasFiles && message.pending !== true);
+    return caret && message.pending === true ? (
+      <span className="korvi-chat-caret" aria-hidden="true">
+        ▍
+      </span>
+    ) : null;
+  }
+  return (
+    <div className="korvi-msg-body">
+      <ReplyBody id={message.id} text={message.text} streaming={streams} />
+      {!streams && message.sentAt !== undefined && (
+        <time className="korvi-msg-time" dateTime={new Date(message.sentAt).toISOString()}>
+          {timeText(message.sentAt)}
+        </time>
+      )}
+      {!streams && <HoverActions text={plain} />}
+    </div>
+  );
+}
