@@ -1,5 +1,9 @@
 // A "chart" code block of a reply.
-import { codeCaption } from '../code-caption.ts';
+import { useMemo } from 'react';
+import { parseChart } from '../../content/chart.ts';
+import { ChartFailure, ChartPending } from './ChartStates.tsx';
+import { DrawnChart } from './DrawnChart.tsx';
+import './charts.css';
 
 /** Props of {@link ChartBlock}. */
 export interface ChartBlockProps {
@@ -9,14 +13,12 @@ export interface ChartBlockProps {
   readonly open: boolean;
 }
 
-/** A chart of a reply; shown as its data until drawing lands. */
-export function ChartBlock({ text }: ChartBlockProps) {
-  return (
-    <figure className="korvi-reply-code">
-      <figcaption>{codeCaption('chart')}</figcaption>
-      <pre>
-        <code>{text}</code>
-      </pre>
-    </figure>
-  );
+/** A chart of a reply: a placeholder while it arrives, then the drawing or its text. */
+export function ChartBlock({ text, open }: ChartBlockProps) {
+  // Half-arrived JSON never parses, so the text is only read once the fence has closed.
+  const chart = useMemo(() => (open ? undefined : parseChart(text)), [text, open]);
+  if (open) {
+    return <ChartPending />;
+  }
+  return chart === undefined ? <ChartFailure text={text} /> : <DrawnChart chart={chart} />;
 }
