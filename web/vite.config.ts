@@ -25,6 +25,8 @@ export default defineConfig(({ mode }) => {
       outDir: 'dist',
       assetsDir: 'assets',
       emptyOutDir: true,
+      // The page policy admits fonts from its own origin only, so fonts are never inlined as data.
+      assetsInlineLimit: (file: string) => (/\.(woff2?|ttf|otf)$/i.test(file) ? false : undefined),
     },
     test: {
       environment: 'jsdom',

@@ -1,8 +1,12 @@
 // Parsed reply blocks drawn as React elements; nothing from a reply is ever inserted as HTML.
 import { Fragment } from 'react';
 import type { Block, CalloutKind, InlineRun, ListItem } from '../content/index.ts';
-import { codeCaption } from './code-caption.ts';
+import { ChartBlock } from './charts/ChartBlock.tsx';
+import { fenceWord } from './code-caption.ts';
 import { ReplyInline } from './ReplyInline.tsx';
+import { CodeBlock } from './rich/CodeBlock.tsx';
+import { DiagramBlock } from './rich/DiagramBlock.tsx';
+import { MathTex } from './rich/MathTex.tsx';
 
 const CALLOUT_TITLES: Readonly<Record<CalloutKind, string>> = {
   note: 'Note',
@@ -83,20 +87,33 @@ function Table({ block }: { readonly block: Extract<Block, { type: 'table' }> })
   );
 }
 
-/** A captioned box of source text: code, and for now also diagrams, charts and math. */
-function SourceBox({ caption, text }: { readonly caption: string; readonly text: string }) {
-  return (
-    <figure className="korvi-reply-code">
-      <figcaption>{caption}</figcaption>
-      <pre>
-        <code>{text}</code>
-      </pre>
-    </figure>
-  );
+function CodeLike({
+  block,
+  caretFollows,
+}: {
+  readonly block: Extract<Block, { type: 'code' }>;
+  readonly caretFollows: boolean;
+}) {
+  const open = block.open === true;
+  switch (fenceWord(block.language)) {
+    case 'mermaid':
+      return <DiagramBlock text={block.text} open={open} />;
+    case 'chart':
+      return <ChartBlock text={block.text} open={open} />;
+    default:
+      return <CodeBlock language={block.language} text={block.text} caretFollows={caretFollows} />;
+  }
+}
+
+/** Props of {@link ReplyBlock}. */
+export interface ReplyBlockProps {
+  readonly block: Block;
+  /** The streaming caret follows this block, which is therefore still growing. */
+  readonly caretFollows?: boolean;
 }
 
 /** Draws one block. */
-export function ReplyBlock({ block }: { readonly block: Block }) {
+export function ReplyBlock({ block, caretFollows = false }: ReplyBlockProps) {
   switch (block.type) {
     case 'paragraph':
       return (
@@ -134,11 +151,9 @@ export function ReplyBlock({ block }: { readonly block: Block }) {
     case 'table':
       return <Table block={block} />;
     case 'code':
-      // Highlighting, diagrams and charts are drawn later; until then their source is shown as is.
-      return <SourceBox caption={codeCaption(block.language)} text={block.text} />;
+      return <CodeLike block={block} caretFollows={caretFollows} />;
     case 'math':
-      // Display math is shown as its TeX until a math renderer is wired in.
-      return <SourceBox caption="Math" text={block.tex} />;
+      return <MathTex tex={block.tex} display />;
     case 'rule':
       return <hr />;
     default:
@@ -149,11 +164,19 @@ export function ReplyBlock({ block }: { readonly block: Block }) {
 /** Props of {@link ReplyBlocks}. */
 export interface ReplyBlocksProps {
   readonly blocks: readonly Block[];
+  /** The streaming caret follows the last block. */
+  readonly caretAfterLast?: boolean;
 }
 
 /** A run of blocks, in order. */
-export function ReplyBlocks({ blocks }: ReplyBlocksProps) {
-  return blocks.map((block, index) => <ReplyBlock key={index} block={block} />);
+export function ReplyBlocks({ blocks, caretAfterLast = false }: ReplyBlocksProps) {
+  return blocks.map((block, index) => (
+    <ReplyBlock
+      key={index}
+      block={block}
+      caretFollows={caretAfterLast && index === blocks.length - 1}
+    />
+  ));
 }
 
 /** Whether a reply needs the full width: it holds code or a table. */

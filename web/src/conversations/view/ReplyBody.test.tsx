@@ -33,10 +33,11 @@ describe('ReplyBody', () => {
     ['> said\n> twice', 'blockquote:saidtwice'],
     ['> [!warning] Careful\n> now', 'aside:WarningCarefulnow'],
     ['a\n\n---\n\nb', 'p:a | hr: | p:b'],
-    ['```sql\nselect 1;\n```', 'figure:SQLselect 1;'],
-    ['```\nplain\n```', 'figure:Codeplain'],
-    ['```mermaid\ngraph TD; A-->B\n```', 'figure:Diagramgraph TD; A-->B'],
-    ['$$x^2$$', 'figure:Mathx^2'],
+    ['```sql\nselect 1;\n```', 'figure:SQLCopyselect 1;'],
+    ['```\nplain\n```', 'figure:CodeCopyplain'],
+    ['```mermaid\ngraph TD; A-->B\n```', 'figure:DiagramCopygraph TD; A-->BDrawing…'],
+    // Math shows its TeX as code until the typesetter has loaded.
+    ['$$x^2$$', 'div:x^2'],
   ])('draws %j as %s', (text, expected) => {
     expect(outline(must(draw(text).firstElementChild))).toBe(expected);
   });
@@ -89,11 +90,11 @@ describe('ReplyBody', () => {
       <ReplyBody id="m1" text={'Here:\n```sql\nselect'} streaming />,
     );
     const reply = () => must(container.firstElementChild);
-    expect(outline(reply())).toBe('p:Here: | figure:SQLselect | span:▍');
+    expect(outline(reply())).toBe('p:Here: | figure:SQLCopyselect | span:▍');
     rerender(<ReplyBody id="m1" text={'Here:\n```sql\nselect 1;\n```\nDone'} streaming />);
-    expect(outline(reply())).toBe('p:Here: | figure:SQLselect 1; | p:Done | span:▍');
+    expect(outline(reply())).toBe('p:Here: | figure:SQLCopyselect 1; | p:Done | span:▍');
     rerender(<ReplyBody id="m1" text={'Here:\n```sql\nselect 1;\n```\nDone'} streaming={false} />);
-    expect(outline(reply())).toBe('p:Here: | figure:SQLselect 1; | p:Done');
+    expect(outline(reply())).toBe('p:Here: | figure:SQLCopyselect 1; | p:Done');
     // A new message starts from nothing even when its text does not extend the last one.
     rerender(<ReplyBody id="m2" text="Other" streaming />);
     expect(outline(reply())).toBe('p:Other | span:▍');

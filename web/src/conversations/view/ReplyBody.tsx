@@ -15,7 +15,7 @@ export function ReplyBody({ id, text, streaming }: ReplyBodyProps) {
   const blocks = useReplyBlocks(id, text, streaming);
   return (
     <div className={isWide(blocks) ? 'korvi-reply korvi-reply-wide' : 'korvi-reply'}>
-      <ReplyBlocks blocks={blocks} />
+      <ReplyBlocks blocks={blocks} caretAfterLast={streaming} />
       {streaming && (
         <span className="korvi-chat-caret" aria-hidden="true">
           ▍

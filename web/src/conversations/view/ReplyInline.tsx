@@ -2,6 +2,7 @@
 import type { MouseEvent } from 'react';
 import { safeHref, type InlineRun } from '../content/index.ts';
 import { openLink } from '../../shell-bridge/open-link.ts';
+import { MathTex } from './rich/MathTex.tsx';
 
 /** Props of {@link ReplyLink}. */
 export interface ReplyLinkProps {
@@ -50,12 +51,7 @@ export function ReplyInline({ runs }: ReplyInlineProps) {
       case 'code':
         return <code key={index}>{run.text}</code>;
       case 'math':
-        // Math is shown as its TeX until a math renderer is wired in.
-        return (
-          <code key={index} className="korvi-reply-math">
-            {run.tex}
-          </code>
-        );
+        return <MathTex key={index} tex={run.tex} display={false} />;
       case 'bold':
         return (
           <strong key={index}>
