@@ -1,5 +1,7 @@
 import Users from 'lucide-react/icons/users';
 import SettingsPage from '../admin/settings/SettingsPage.tsx';
+import ApprovalsScreen from '../conversations/approvals/ApprovalsScreen.tsx';
+import AuditLog from '../conversations/approvals/AuditLog.tsx';
 import ConversationView from '../conversations/ConversationView.tsx';
 import AgentSettingsPanel from '../crew/AgentSettingsPanel.tsx';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
@@ -66,6 +68,10 @@ export function MainArea({ state, session, workspace, dispatch, onNewWorkspace }
           onNewWorkspace={onNewWorkspace}
         />
       );
+    case 'approvals':
+      return <ApprovalsScreen workspaceId={workspace.id} />;
+    case 'audit':
+      return <AuditLog key={workspace.id} workspaceId={workspace.id} />;
     case 'marketplace': {
       const text = TAB_PLACEHOLDERS[state.marketplaceTab];
       return <SectionPlaceholder icon={TAB_ICONS[state.marketplaceTab]} {...text} />;

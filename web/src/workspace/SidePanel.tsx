@@ -1,4 +1,5 @@
 import SettingsMenu from '../admin/settings/SettingsMenu.tsx';
+import ApprovalsList from '../conversations/approvals/ApprovalsList.tsx';
 import CrewPanel from '../crew/CrewPanel.tsx';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
 import { TAB_ICONS } from './icons.tsx';
@@ -48,7 +49,12 @@ export function SidePanel({ state, workspace, dispatch }: SidePanelProps) {
         dispatch({ type: 'key-panel', section, key });
       }}
     >
-      <PanelContent section={section} state={state} dispatch={dispatch} />
+      <PanelContent
+        section={section}
+        state={state}
+        dispatch={dispatch}
+        workspaceId={workspace.id}
+      />
     </ResizablePanel>
   );
 }
@@ -57,10 +63,12 @@ function PanelContent({
   section,
   state,
   dispatch,
+  workspaceId,
 }: {
   readonly section: ResizableSection;
   readonly state: ScreenState;
   readonly dispatch: (action: ScreenAction) => void;
+  readonly workspaceId: string;
 }) {
   const collapsed = state.panels[section].collapsed;
   switch (section) {
@@ -100,10 +108,6 @@ function PanelContent({
         </nav>
       );
     case 'approvals':
-      return collapsed ? null : (
-        <p className="korvi-panel-note">
-          Waiting approvals will be listed here once approvals are available.
-        </p>
-      );
+      return <ApprovalsList workspaceId={workspaceId} collapsed={collapsed} />;
   }
 }

@@ -1,143 +1,129 @@
-// A bot's open permission request and question form, answered with plain buttons and fields.
-import { useState, type SyntheticEvent } from 'react';
+// A bot's open permission request, payment request and question form inside its reply.
 import { Button } from '../../ui/Button.tsx';
 import type { InputRequest, PermissionRequest } from '../hub/records.ts';
 import type { Decision, InputResult } from '../socket/frames.ts';
+import { merchantLine, paymentAmount } from './payment-text.ts';
+import { QuestionForm } from './QuestionForm.tsx';
+import './approvals.css';
 
-const DECISIONS: readonly { readonly decision: Decision; readonly label: string }[] = [
-  { decision: 'allow_once', label: 'Allow once' },
-  { decision: 'always', label: 'Always allow' },
-  { decision: 'deny', label: 'Deny' },
-];
+/** What a request is called when the bot's name is not known. */
+const SOME_BOT = 'Your bot';
 
-function money(amount: number, currency: string): string {
-  try {
-    return new Intl.NumberFormat('en-US', { style: 'currency', currency }).format(amount);
-  } catch {
-    return `${amount} ${currency}`;
-  }
+/** Whether "Always allow" is offered: when the request leaves every decision open or names it. */
+export function offersAlways(choices: readonly string[]): boolean {
+  return choices.length === 0 || choices.includes('always');
 }
 
-/** The buttons that answer a permission request. */
-export function PermissionPanel({
-  request,
-  onAnswer,
-}: {
+/** Props of {@link PermissionPanel}. */
+export interface PermissionPanelProps {
   readonly request: PermissionRequest;
   readonly onAnswer: (decision: Decision) => void;
-}) {
-  const offered = DECISIONS.filter(
-    (d) => request.choices.length === 0 || request.choices.includes(d.decision),
-  );
-  const payment = request.payment;
-  return (
-    <div role="group" aria-label="Permission request" className="korvi-chat-request">
-      <p>
-        {payment === undefined
-          ? `${request.name || request.tool} needs your permission.`
-          : `Pay ${money(payment.amount, payment.currency)}${payment.merchant === undefined ? '' : ` to ${payment.merchant}`}?`}
-      </p>
-      {request.summary !== undefined && request.summary !== '' && <p>{request.summary}</p>}
-      {payment?.description !== undefined && <p>{payment.description}</p>}
-      <div className="korvi-chat-request-actions">
-        {offered.map(({ decision, label }) => (
+  /** The asking bot's name. */
+  readonly botName?: string | undefined;
+}
+
+/** The card that answers a permission request, or a payment request when it carries one. */
+export function PermissionPanel({ request, onAnswer, botName = SOME_BOT }: PermissionPanelProps) {
+  const { payment } = request;
+  if (payment !== undefined) {
+    return (
+      <div role="group" aria-label={`${botName} wants to pay`} className="korvi-request-card">
+        <p className="korvi-request-title">{botName} wants to pay</p>
+        <p className="korvi-request-amount">{paymentAmount(payment.amount, payment.currency)}</p>
+        <p>{merchantLine(payment.merchant, payment.url)}</p>
+        {payment.description !== undefined && payment.description !== '' && (
+          <p className="korvi-request-summary">{payment.description}</p>
+        )}
+        <div className="korvi-chat-request-actions">
           <Button
-            key={decision}
-            variant={decision === 'deny' ? 'secondary' : 'primary'}
+            variant="primary"
             onClick={() => {
-              onAnswer(decision);
+              onAnswer('allow_once');
             }}
           >
-            {label}
+            Allow once
           </Button>
-        ))}
+          <Button
+            onClick={() => {
+              onAnswer('deny');
+            }}
+          >
+            Deny
+          </Button>
+        </div>
+        <p className="korvi-request-note">
+          When you allow it, you take over {botName}&apos;s browser tab and pay yourself. {botName}{' '}
+          never types card details.
+        </p>
       </div>
+    );
+  }
+  const name = request.name || request.tool;
+  const server = request.server ?? '';
+  const always = offersAlways(request.choices);
+  return (
+    <div role="group" aria-label={`${botName} wants to use ${name}`} className="korvi-request-card">
+      <p className="korvi-request-title">
+        {botName} wants to use {name}
+        {server !== '' && <span className="korvi-request-tag">{server}</span>}
+      </p>
+      {request.summary !== undefined && request.summary !== '' && (
+        <p className="korvi-request-summary">{request.summary}</p>
+      )}
+      <div className="korvi-chat-request-actions">
+        <Button
+          variant="primary"
+          onClick={() => {
+            onAnswer('allow_once');
+          }}
+        >
+          Allow once
+        </Button>
+        {always && (
+          <Button
+            onClick={() => {
+              onAnswer('always');
+            }}
+          >
+            Always allow
+          </Button>
+        )}
+        <Button
+          variant="ghost"
+          onClick={() => {
+            onAnswer('deny');
+          }}
+        >
+          Don&apos;t allow
+        </Button>
+      </div>
+      {always && (
+        <p className="korvi-request-note">
+          {server === ''
+            ? '"Always allow" is kept for this bot. You can take it back in its profile.'
+            : `"Always allow" lets this bot use everything on ${server} without asking. You can take it back in its profile.`}
+        </p>
+      )}
     </div>
   );
 }
 
-function fieldName(field: InputRequest['fields'][number], index: number): string {
-  return typeof field.name === 'string' && field.name !== '' ? field.name : `field-${index}`;
-}
-
-/** A bot's question form; secrets are sent as typed, other answers trimmed. */
-export function InputPanel({
-  request,
-  onAnswer,
-}: {
+/** Props of {@link InputPanel}. */
+export interface InputPanelProps {
   readonly request: InputRequest;
   readonly onAnswer: (result: InputResult | undefined) => void;
-}) {
-  const [values, setValues] = useState<Readonly<Record<string, string>>>({});
-  const submit = (event: SyntheticEvent) => {
-    event.preventDefault();
-    const answers: Record<string, string> = {};
-    const secrets: Record<string, string> = {};
-    request.fields.forEach((field, index) => {
-      const name = fieldName(field, index);
-      const value = values[name] ?? '';
-      if (field.type === 'secret') {
-        secrets[name] = value;
-      } else {
-        answers[name] = value.trim();
-      }
-    });
-    onAnswer({ answers, secrets });
-  };
+  /** The asking bot's name. */
+  readonly botName?: string | undefined;
+}
+
+/** A bot's question form inside its reply; secrets are sent as typed, other answers trimmed. */
+export function InputPanel({ request, onAnswer, botName = SOME_BOT }: InputPanelProps) {
   return (
-    <form aria-label={request.title || 'Question'} className="korvi-chat-request" onSubmit={submit}>
-      <p>
-        <strong>{request.title}</strong>
-      </p>
-      {request.message !== undefined && <p>{request.message}</p>}
-      {request.fields.map((field, index) => {
-        const name = fieldName(field, index);
-        const label = typeof field.label === 'string' && field.label !== '' ? field.label : name;
-        const choices = Array.isArray(field.options)
-          ? field.options.filter((option): option is string => typeof option === 'string')
-          : undefined;
-        return (
-          <label key={name} className="korvi-chat-field">
-            <span>{label}</span>
-            {choices === undefined ? (
-              <input
-                type={field.type === 'secret' ? 'password' : 'text'}
-                value={values[name] ?? ''}
-                autoComplete="off"
-                onChange={(event) => {
-                  setValues((old) => ({ ...old, [name]: event.target.value }));
-                }}
-              />
-            ) : (
-              <select
-                value={values[name] ?? ''}
-                onChange={(event) => {
-                  setValues((old) => ({ ...old, [name]: event.target.value }));
-                }}
-              >
-                <option value="">Choose…</option>
-                {choices.map((choice) => (
-                  <option key={choice} value={choice}>
-                    {choice}
-                  </option>
-                ))}
-              </select>
-            )}
-          </label>
-        );
-      })}
-      <div className="korvi-chat-request-actions">
-        <Button type="submit" variant="primary">
-          Send answers
-        </Button>
-        <Button
-          onClick={() => {
-            onAnswer(undefined);
-          }}
-        >
-          Cancel
-        </Button>
-      </div>
-    </form>
+    <QuestionForm
+      key={`${request.turnId}:${request.callId}`}
+      request={request}
+      botName={botName}
+      onAnswer={onAnswer}
+    />
   );
 }
