@@ -125,7 +125,7 @@ describe('a drawn bar chart', () => {
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
     draw(sales);
     await act(async () => {
-      fireEvent.click(screen.getByRole('button', { name: 'Copy' }));
+      fireEvent.click(screen.getByRole('button', { name: 'Copy chart data' }));
       await Promise.resolve();
     });
     expect(writeText).toHaveBeenCalledWith(chartDataText(must(parseChart(sales))));
@@ -133,7 +133,7 @@ describe('a drawn bar chart', () => {
     act(() => {
       vi.advanceTimersByTime(1600);
     });
-    expect(screen.getByRole('button', { name: 'Copy' })).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Copy chart data' })).toBeTruthy();
     vi.useRealTimers();
   });
 });

@@ -1,11 +1,12 @@
 // What a chart block shows before it can be drawn, and when it cannot be drawn at all.
+import { CodeBlock } from '../rich/CodeBlock.tsx';
 
 /** The box a chart is being drawn in while its data still arrives. */
 export function ChartPending() {
   return (
-    <figure className="korvi-chart" aria-busy="true">
-      <figcaption className="korvi-chart-caption">
-        <span className="korvi-chart-title">Chart</span>
+    <figure className="korvi-reply-code korvi-chart" aria-busy="true">
+      <figcaption className="korvi-rich-caption">
+        <span className="korvi-rich-caption-title korvi-chart-title">Chart</span>
       </figcaption>
       <div className="korvi-chart-pending">Drawing the chart…</div>
     </figure>
@@ -16,12 +17,7 @@ export function ChartPending() {
 export function ChartFailure({ text }: { readonly text: string }) {
   return (
     <div className="korvi-chart-failed">
-      <figure className="korvi-reply-code">
-        <figcaption>JSON</figcaption>
-        <pre>
-          <code className="language-json">{text}</code>
-        </pre>
-      </figure>
+      <CodeBlock language="json" text={text} caretFollows={false} />
       <p className="korvi-chart-note">
         This chart couldn&apos;t be drawn, so it&apos;s shown as text.
       </p>

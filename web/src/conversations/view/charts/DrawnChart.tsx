@@ -2,9 +2,8 @@
 import { useState } from 'react';
 import type { ParsedChart } from '../../content/chart.ts';
 import { chartDataText } from '../../content/chart-text.ts';
-import { Button } from '../../../ui/Button.tsx';
+import { CopyButton } from '../rich/CopyButton.tsx';
 import { CartesianChart } from './CartesianChart.tsx';
-import { ChartCopyButton } from './ChartCopyButton.tsx';
 import { ChartDataTable } from './ChartDataTable.tsx';
 import { ChartLegend } from './ChartLegend.tsx';
 import { DEFAULT_CHART_WIDTH } from './layout.ts';
@@ -16,20 +15,20 @@ export function DrawnChart({ chart }: { readonly chart: ParsedChart }) {
   const [showData, setShowData] = useState(false);
   const { ref, width } = useMeasuredWidth<HTMLDivElement>(DEFAULT_CHART_WIDTH);
   return (
-    <figure className="korvi-chart">
-      <figcaption className="korvi-chart-caption">
-        <span className="korvi-chart-title">{chart.title ?? 'Chart'}</span>
-        <span className="korvi-chart-actions">
-          <Button
-            variant="ghost"
-            className="korvi-chart-action"
+    <figure className="korvi-reply-code korvi-chart">
+      <figcaption className="korvi-rich-caption">
+        <span className="korvi-rich-caption-title korvi-chart-title">{chart.title ?? 'Chart'}</span>
+        <span className="korvi-rich-caption-actions">
+          <button
+            type="button"
+            className="korvi-rich-button"
             onClick={() => {
               setShowData((shown) => !shown);
             }}
           >
             {showData ? 'Show chart' : 'Show data'}
-          </Button>
-          <ChartCopyButton text={chartDataText(chart)} />
+          </button>
+          <CopyButton text={() => chartDataText(chart)} label="Copy chart data" />
         </span>
       </figcaption>
       <div ref={ref} className="korvi-chart-body">
