@@ -32,7 +32,8 @@ class CurlSlist {
   bool append(const std::string& line) {
     curl_slist* next = curl_slist_append(list_.get(), line.c_str());
     if (next == nullptr) return false;
-    list_.release();
+    // The grown list keeps the old nodes, so ownership moves to its head without a free.
+    static_cast<void>(list_.release());
     list_.reset(next);
     return true;
   }

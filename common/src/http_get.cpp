@@ -1,3 +1,5 @@
+#include <array>
+
 #include "curl_handles.hpp"
 #include "http_lines.hpp"
 #include "korvi/common/http_client.hpp"
@@ -39,11 +41,11 @@ Result<Response> get(const std::string& url, const GetOptions& options) {
   CURL* h = easy.get();
   Collected collected;
   collected.max_body = options.max_body;
-  char error_buffer[CURL_ERROR_SIZE] = {};
+  std::array<char, CURL_ERROR_SIZE> error_buffer{};
   detail::CurlSlist header_list;
   bool ok = true;
   for (const auto& [name, value] : options.headers)
-    ok = ok && header_list.append(name + ": " + value);
+    ok = ok && header_list.append(std::string(name).append(": ").append(value));
   const auto set = [&](CURLoption option, auto value) {
     ok = ok && curl_easy_setopt(h, option, value) == CURLE_OK;
   };
@@ -58,7 +60,7 @@ Result<Response> get(const std::string& url, const GetOptions& options) {
   set(CURLOPT_ACCEPT_ENCODING, "");
   set(CURLOPT_USERAGENT, "Korvi");
   set(CURLOPT_HTTPHEADER, header_list.get());
-  set(CURLOPT_ERRORBUFFER, error_buffer);
+  set(CURLOPT_ERRORBUFFER, error_buffer.data());
   set(CURLOPT_HEADERFUNCTION, collect_header);
   set(CURLOPT_HEADERDATA, &collected);
   set(CURLOPT_WRITEFUNCTION, collect_body);
@@ -70,7 +72,7 @@ Result<Response> get(const std::string& url, const GetOptions& options) {
     return fail("The answer from " + url + " is larger than " + std::to_string(options.max_body) +
                 " bytes");
   }
-  if (code != CURLE_OK) return fail(detail::curl_error_text(code, error_buffer));
+  if (code != CURLE_OK) return fail(detail::curl_error_text(code, error_buffer.data()));
   Response response;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   response.headers = std::move(collected.headers);

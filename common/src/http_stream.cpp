@@ -1,3 +1,4 @@
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -13,9 +14,9 @@ namespace korvi::http {
 namespace {
 // The transfer pauses (by blocking its write callback) while this much body is unread,
 // so a slow reader does not make memory grow without bound.
-constexpr std::size_t kMaxBuffered = 1024 * 1024;
+constexpr std::size_t kMaxBuffered = std::size_t{1024} * 1024;
 // One read hands over at most this much, so answers to the page stay reasonably small.
-constexpr std::size_t kMaxChunk = 256 * 1024;
+constexpr std::size_t kMaxChunk = std::size_t{256} * 1024;
 constexpr long kConnectTimeoutSeconds = 15;
 }  // namespace
 
@@ -38,7 +39,7 @@ struct StreamingRequest::Transfer {
 
   // Only touched by the transfer thread.
   detail::ResponseBlock block;
-  char error_buffer[CURL_ERROR_SIZE] = {};
+  std::array<char, CURL_ERROR_SIZE> error_buffer{};
 
   void run(const std::shared_ptr<Transfer>& self);
   CURLcode perform(CURL* easy);
@@ -91,7 +92,7 @@ Result<void> StreamingRequest::Transfer::configure(CURL* easy, detail::CurlSlist
   bool ok = set(CURLOPT_URL, spec.url.c_str()) && set(CURLOPT_PROTOCOLS_STR, "http,https") &&
             set(CURLOPT_FOLLOWLOCATION, 0L) && set(CURLOPT_NOSIGNAL, 1L) &&
             set(CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds) &&
-            set(CURLOPT_ACCEPT_ENCODING, "") && set(CURLOPT_ERRORBUFFER, error_buffer) &&
+            set(CURLOPT_ACCEPT_ENCODING, "") && set(CURLOPT_ERRORBUFFER, error_buffer.data()) &&
             set(CURLOPT_HEADERFUNCTION, &Transfer::on_header) && set(CURLOPT_HEADERDATA, this) &&
             set(CURLOPT_WRITEFUNCTION, &Transfer::on_body) && set(CURLOPT_WRITEDATA, this) &&
             set(CURLOPT_NOPROGRESS, 0L) && set(CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress) &&
@@ -99,7 +100,7 @@ Result<void> StreamingRequest::Transfer::configure(CURL* easy, detail::CurlSlist
   bool has_content_type = false;
   for (const auto& [name, value] : spec.headers) {
     has_content_type = has_content_type || detail::equals_ignore_case(name, "content-type");
-    ok = ok && header_list.append(name + ": " + value);
+    ok = ok && header_list.append(std::string(name).append(": ").append(value));
   }
   // curl would otherwise add "Expect: 100-continue" for large bodies and a form content
   // type the caller never asked for.
@@ -179,7 +180,7 @@ void StreamingRequest::Transfer::finish(CURLcode code, CURL* easy) {
   if (cancelled) {
     error = std::string(kCancelledText);
   } else if (code != CURLE_OK && !error) {
-    error = detail::curl_error_text(code, error_buffer);
+    error = detail::curl_error_text(code, error_buffer.data());
   } else if (code == CURLE_OK && !head_ready) {
     // Only reachable for answers without a proper header block.
     long status = 0;

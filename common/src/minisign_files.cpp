@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -49,10 +50,10 @@ bool decode_line(std::string_view line, std::size_t expected_size, std::string& 
 
 std::string key_id_hex(const unsigned char* key_id) {
   std::string hex;
-  char digits[3];
+  std::array<char, 3> digits{};
   for (std::size_t i = kKeyIdBytes; i-- > 0;) {
-    std::snprintf(digits, sizeof digits, "%02X", key_id[i]);
-    hex += digits;
+    std::snprintf(digits.data(), digits.size(), "%02X", key_id[i]);
+    hex += digits.data();
   }
   return hex;
 }
@@ -154,6 +155,8 @@ class WipedBytes {
   WipedBytes() = default;
   WipedBytes(const WipedBytes&) = delete;
   WipedBytes& operator=(const WipedBytes&) = delete;
+  WipedBytes(WipedBytes&&) = delete;
+  WipedBytes& operator=(WipedBytes&&) = delete;
   ~WipedBytes() { sodium_memzero(bytes.data(), bytes.size()); }
 };
 

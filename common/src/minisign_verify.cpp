@@ -17,9 +17,9 @@ namespace korvi::minisign {
 using namespace detail;
 
 struct Verifier::State {
+  crypto_generichash_state digest{};  // First: its wide alignment would pad anything before it.
   PublicKey key;
   Signature signature;
-  crypto_generichash_state digest;
   std::string message;  // Legacy signatures cover the raw bytes, so those are kept whole.
 };
 

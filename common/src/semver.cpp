@@ -1,6 +1,7 @@
 #include "korvi/common/semver.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace korvi {
@@ -58,13 +59,13 @@ std::strong_ordering compare_identifier(const std::string& a, const std::string&
     return a.size() <=> b.size();
   }
   if (a_num != b_num) return a_num ? std::strong_ordering::less : std::strong_ordering::greater;
-  return a.compare(b) <=> 0;
+  return std::string_view(a) <=> std::string_view(b);
 }
 
 std::strong_ordering compare_lists(const std::vector<std::string>& a,
                                    const std::vector<std::string>& b) {
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    if (auto c = compare_identifier(a[i], b[i]); c != 0) return c;
+    if (auto c = compare_identifier(a[i], b[i]); std::is_neq(c)) return c;
   }
   return a.size() <=> b.size();
 }
@@ -81,14 +82,14 @@ std::string join(const std::vector<std::string>& ids) {
 }  // namespace
 
 std::strong_ordering operator<=>(const Semver& a, const Semver& b) {
-  if (auto c = a.major <=> b.major; c != 0) return c;
-  if (auto c = a.minor <=> b.minor; c != 0) return c;
-  if (auto c = a.patch <=> b.patch; c != 0) return c;
+  if (auto c = a.major <=> b.major; std::is_neq(c)) return c;
+  if (auto c = a.minor <=> b.minor; std::is_neq(c)) return c;
+  if (auto c = a.patch <=> b.patch; std::is_neq(c)) return c;
   // A pre-release sorts before the release it leads up to.
   if (a.pre_release.empty() != b.pre_release.empty()) {
     return a.pre_release.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
   }
-  if (auto c = compare_lists(a.pre_release, b.pre_release); c != 0) return c;
+  if (auto c = compare_lists(a.pre_release, b.pre_release); std::is_neq(c)) return c;
   return compare_lists(a.build, b.build);
 }
 
@@ -112,12 +113,13 @@ Result<Semver> parse_semver(std::string_view text) {
     if (!split_identifiers(rest.substr(dash + 1), true, v.pre_release)) return invalid();
     rest = rest.substr(0, dash);
   }
-  std::uint64_t* parts[] = {&v.major, &v.minor, &v.patch};
-  for (int i = 0; i < 3; ++i) {
+  const std::array<std::uint64_t*, 3> parts = {&v.major, &v.minor, &v.patch};
+  for (std::size_t left = parts.size(); auto* part : parts) {
+    const bool last = --left == 0;
     const std::size_t dot = rest.find('.');
-    if ((i < 2) == (dot == std::string_view::npos)) return invalid();
-    if (!parse_number(rest.substr(0, dot), *parts[i])) return invalid();
-    rest = i < 2 ? rest.substr(dot + 1) : std::string_view();
+    if (last != (dot == std::string_view::npos)) return invalid();
+    if (!parse_number(rest.substr(0, dot), *part)) return invalid();
+    rest = last ? std::string_view() : rest.substr(dot + 1);
   }
   return v;
 }

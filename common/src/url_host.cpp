@@ -215,7 +215,7 @@ std::string serialize_ipv6(const Ipv6& address) {
     }
     i = j == i ? i + 1 : j;
   }
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr std::string_view kHex = "0123456789abcdef";
   std::string out = "[";
   for (int i = 0; i < 8; ++i) {
     if (i == best_start) {

@@ -19,7 +19,7 @@ std::optional<std::string> parse_host(std::string_view input, HostKind kind);
 /// Appends `c` to `out`, percent-encoded when `must_encode(c)` says so.
 template <typename Pred>
 void append_encoded(std::string& out, unsigned char c, Pred must_encode) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr std::string_view kHex = "0123456789ABCDEF";
   if (must_encode(c)) {
     out += '%';
     out += kHex[c >> 4];

@@ -57,6 +57,8 @@ class CookieStore {
   ~CookieStore();
   CookieStore(const CookieStore&) = delete;
   CookieStore& operator=(const CookieStore&) = delete;
+  CookieStore(CookieStore&&) = delete;
+  CookieStore& operator=(CookieStore&&) = delete;
 
   /// Writes the current cookies to the file.
   void flush();
@@ -87,6 +89,8 @@ class StreamingRequest {
   ~StreamingRequest();
   StreamingRequest(const StreamingRequest&) = delete;
   StreamingRequest& operator=(const StreamingRequest&) = delete;
+  StreamingRequest(StreamingRequest&&) = delete;
+  StreamingRequest& operator=(StreamingRequest&&) = delete;
 
   /// Starts the transfer; later calls do nothing.
   void start();
@@ -106,8 +110,8 @@ class StreamingRequest {
 /// Options of the blocking GET.
 struct GetOptions {
   Headers headers;
-  std::chrono::seconds timeout{60};         ///< Limit for the whole exchange.
-  std::size_t max_body = 16 * 1024 * 1024;  ///< Larger answers fail.
+  std::chrono::seconds timeout{60};                      ///< Limit for the whole exchange.
+  std::size_t max_body = std::size_t{16} * 1024 * 1024;  ///< Larger answers fail.
   bool follow_redirects = false;
 };
 

@@ -75,6 +75,8 @@ struct SecretKey {
   SecretKey() = default;
   SecretKey(const SecretKey&) = default;
   SecretKey& operator=(const SecretKey&) = default;
+  SecretKey(SecretKey&&) = default;
+  SecretKey& operator=(SecretKey&&) = default;
 };
 
 /// A freshly generated signing key and its public half.

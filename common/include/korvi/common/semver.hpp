@@ -26,7 +26,7 @@ struct Semver {
   /// Orders by precedence (major, minor, patch, pre-release); build metadata breaks ties
   /// so that the order is total and agrees with equality.
   friend std::strong_ordering operator<=>(const Semver& a, const Semver& b);
-  friend bool operator==(const Semver& a, const Semver& b) { return (a <=> b) == 0; }
+  friend bool operator==(const Semver& a, const Semver& b) { return std::is_eq(a <=> b); }
 };
 
 /// Parses a version exactly: no leading "v", no blanks, no leading zeros in numbers.
