@@ -10,10 +10,12 @@ import {
   baselineY,
   CHART_HEIGHT,
   centredLabels,
+  fitLabel,
   labelBands,
   labelEvery,
   labelPositions,
   longestLength,
+  textLength,
   plotArea,
   valueToY,
 } from './layout.ts';
@@ -85,7 +87,7 @@ export function CartesianChart({ chart, width }: CartesianChartProps) {
             i % every === 0 ? (
               <text
                 key={i}
-                x={xs[i]}
+                x={fitLabel(xs[i] ?? 0, textLength(label), width)}
                 y={plot.top + plot.height + CATEGORY_LABEL_DROP}
                 textAnchor="middle"
               >

@@ -4,6 +4,7 @@ import { valueAxis } from './axis.ts';
 import { barPath, barRects, barWidths, cornerRadius } from './bars.ts';
 import {
   baselineY,
+  fitLabel,
   labelBands,
   labelEvery,
   labelPositions,
@@ -73,6 +74,14 @@ describe('plot layout', () => {
     ['no room at all', 7, 20, 10, 7],
   ])('writes every v-th label: %s', (_, count, width, longest, every) => {
     expect(labelEvery(count, width, longest)).toBe(every);
+  });
+
+  it('keeps written labels inside the drawing', () => {
+    // 10 characters are 62 pixels wide.
+    expect([fitLabel(10, 10, 520), fitLabel(200, 10, 520), fitLabel(515, 10, 520)]).toEqual([
+      31, 200, 489,
+    ]);
+    expect(fitLabel(10, 10, 40)).toBe(20);
   });
 
   it('puts the tooltip on the roomier side', () => {

@@ -120,3 +120,12 @@ export function labelEvery(count: number, plotWidth: number, longestLabel: numbe
 export function roomierSide(x: number, totalWidth: number): 'left' | 'right' {
   return x > totalWidth - x ? 'left' : 'right';
 }
+
+/** Where a label centred at `x` is written so that it stays inside the drawing. */
+export function fitLabel(x: number, length: number, totalWidth: number): number {
+  const half = (length * CHAR_WIDTH) / 2;
+  if (2 * half >= totalWidth) {
+    return totalWidth / 2;
+  }
+  return Math.min(Math.max(x, half), totalWidth - half);
+}
