@@ -1,5 +1,5 @@
 // Code drawn line by line as React spans; colours travel as style variables for both themes.
-import type { CSSProperties } from 'react';
+import { Fragment, type CSSProperties } from 'react';
 import type { CodeToken } from './colouring.ts';
 import { diffLineKind } from './diff-lines.ts';
 
@@ -58,10 +58,11 @@ export interface DiffLinesProps {
 /** A diff coloured by whole lines: file headers, added, removed, hunks and unchanged lines. */
 export function DiffLines({ text }: DiffLinesProps) {
   const lines = text.split('\n');
+  // The line break sits outside each line's box so that the boxes can span the block's width.
   return lines.map((line, index) => (
-    <span key={index} className={`korvi-code-line korvi-diff-${diffLineKind(line)}`}>
-      {line}
+    <Fragment key={index}>
+      <span className={`korvi-code-line korvi-diff-${diffLineKind(line)}`}>{line}</span>
       {index < lines.length - 1 && '\n'}
-    </span>
+    </Fragment>
   ));
 }
