@@ -135,7 +135,7 @@ TEST_F(ChatTurnsTest, ShowcasePromptsProduceEveryKindOfFrame) {
   // The rich reply holds every kind of block, fences intact after word-by-word streaming.
   const auto rich = reply_to("/demo rich")["content"].get<std::string>();
   for (const char* part : {"```mermaid\n", "```chart\n", "```diff\n", "```go\n", "$$", "- [x] ",
-                           "> [!TIP]", "|:--|:-:|--:|"}) {
+                           "> [!TIP]", "| :--- | :---: | ---: |"}) {
     EXPECT_NE(rich.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(reply_to("/demo memory")["cards"][0]["kind"], "memory_saved");

@@ -47,7 +47,6 @@ import (
 	"sort"
 	"strings"
 )
-
 func main() {
 	counts := map[string]int{}
 	scanner := bufio.NewScanner(os.Stdin)
@@ -104,7 +103,7 @@ constexpr std::string_view kChart = R"(Sign-ups this quarter, by channel:
 constexpr std::string_view kRichText = R"(# The week in one reply
 
 | Task | Owner | Due |
-|:--|:-:|--:|
+| :--- | :---: | ---: |
 | Launch post | Rhea | Mon |
 | Support notes | Nova | Wed |
 | Pricing page | You | Fri |
