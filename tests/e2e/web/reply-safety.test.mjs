@@ -159,6 +159,18 @@ test('links, diagram clicks and TeX commands in a reply run nothing', async (t) 
   });
 });
 
+/** The rgb() form of a "#rrggbb" colour, as computed styles give it. */
+function rgb(hex) {
+  const [r, g, b] = [1, 3, 5].map((at) => Number.parseInt(hex.slice(at, at + 2), 16));
+  return `rgb(${r}, ${g}, ${b})`;
+}
+
+function setTheme(page, theme) {
+  return page.evaluate((value) => {
+    document.documentElement.dataset.theme = value;
+  }, theme);
+}
+
 const CODE_AND_MATH = [
   '```ts',
   'const answer: number = 42;',
@@ -186,6 +198,12 @@ test('a reply draws coloured code, a diagram and typeset math under the page pol
     assert.match(colour.dark, /^#[0-9a-f]{6}/i);
     assert.match(colour.light, /^#[0-9a-f]{6}/i);
     assert.notEqual(colour.dark, colour.light);
+    // The theme picks its colour from the token itself: no second colouring is needed.
+    const shown = () => token.evaluate((span) => getComputedStyle(span).color);
+    assert.equal(await shown(), rgb(colour.dark));
+    await setTheme(page, 'light');
+    assert.equal(await shown(), rgb(colour.light));
+    await setTheme(page, 'dark');
 
     // Math: typeset with both the visible form and the MathML for readers.
     await reply.locator('.korvi-rich-math-block .katex-html').waitFor();
@@ -221,5 +239,10 @@ test('a reply draws coloured code, a diagram and typeset math under the page pol
     await full.locator('svg').waitFor();
     await page.keyboard.press('Escape');
     await full.waitFor({ state: 'detached' });
+
+    // A theme change draws the diagram again, under a new id.
+    const firstId = await svg.getAttribute('id');
+    await setTheme(page, 'light');
+    await drawn.locator(`.korvi-rich-diagram-svg svg:not([id="${firstId}"])`).waitFor();
   });
 });
