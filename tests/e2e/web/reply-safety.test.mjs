@@ -116,6 +116,7 @@ const HOSTILE_RICH = [
   'bare java&#x3a;script:window.korviPwned=5 and <img src=x onerror="window.korviPwned=6">',
   '',
   '```mermaid',
+  '%%{init: {"securityLevel": "loose", "startOnLoad": true}}%%',
   'graph TD',
   '  A[Start] --> B[Finish]',
   '  click A call window.alert()',

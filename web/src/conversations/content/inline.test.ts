@@ -32,6 +32,8 @@ describe('inline runs', () => {
     ],
     ['star italic', '*hi*', [{ type: 'italic', children: [text('hi')] }]],
     ['a star before a space is text', '2 * 3 * 4', [text('2 * 3 * 4')]],
+    // The dialect has no struck-through runs: tildes are ordinary characters.
+    ['tildes stay text', '~~gone~~ and ~x~', [text('~~gone~~ and ~x~')]],
     [
       'bold holds nested runs',
       '**see `x` and *y***',
