@@ -17,7 +17,7 @@ export function AskedMessage({
   const title = asker?.title !== undefined && asker.title !== '' ? ` · ${asker.title}` : '';
   return (
     <div className="korvi-msg korvi-msg-asked">
-      <Face color={faceColorOf(asker?.id, crew)} expression="talking" size={28} />
+      <Face color={faceColorOf(asker?.id, crew)} expression="talking" size={32} />
       <div className="korvi-msg-main">
         <span className="korvi-msg-author">{`${name} asked${title}`}</span>
         <div className="korvi-msg-bubble korvi-msg-bubble-dashed">

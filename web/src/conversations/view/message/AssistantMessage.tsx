@@ -18,7 +18,7 @@ export interface AssistantMessageProps extends Omit<ReplyExtrasProps, 'botId' | 
   readonly crew?: readonly MessageBot[] | undefined;
 }
 
-const FACE_SIZE = 28;
+const FACE_SIZE = 32;
 
 /** A bot's reply: thinking line, trace only, or face, trace, talks, body and extras. */
 export function AssistantMessage({ message, bot, crew, ...extras }: AssistantMessageProps) {

@@ -105,7 +105,7 @@ export function MemoryCard({ card, botId, botName }: MemoryCardProps) {
           <div className="korvi-msg-card-actions">
             <Button
               variant="primary"
-              disabled={busy}
+              disabled={busy || memo.text.trim() === ''}
               onClick={() => {
                 accept(memo.text.trim());
               }}
