@@ -5,7 +5,7 @@ import type { WireApproval } from '../../lib/api/approvals.ts';
 import { toApproval, type Approval } from './entries.ts';
 import type { WorkspaceApprovalsView } from './use-workspace-approvals.ts';
 
-const view = vi.hoisted(() => ({ current: undefined }));
+const view = vi.hoisted((): { current?: WorkspaceApprovalsView } => ({}));
 const answers = vi.hoisted(() => ({ permission: vi.fn(), question: vi.fn() }));
 
 vi.mock('./use-workspace-approvals.ts', () => ({
