@@ -12,9 +12,5 @@ export function ThinkingLine({ startedAt }: { readonly startedAt: number | undef
       window.clearInterval(timer);
     };
   }, []);
-  return (
-    <p className="korvi-msg-thinking">
-      {thinkingLabel(now - (startedAt ?? now))}
-    </p>
-  );
+  return <p className="korvi-msg-thinking">{thinkingLabel(now - (startedAt ?? now))}</p>;
 }
