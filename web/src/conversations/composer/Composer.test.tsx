@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
+import { installFakeShell, removeFakeShell } from '../../shell-bridge/testing.ts';
 import type { UploadOptions } from '../../uploads/upload-file.ts';
 import type { AttachedFile } from '../../uploads/wire.ts';
 import type { ConversationViewModel } from '../use-conversation.ts';
@@ -221,5 +222,34 @@ describe('Composer pastes and drops', () => {
     fireEvent.drop(form, { dataTransfer });
     expect(screen.queryByText('Drop files to attach them')).toBeNull();
     expect(calls.map((c) => c.options.file.name)).toEqual(['dropped.txt']);
+  });
+
+  it('inside the shell, an empty paste and a Ctrl+V on the page read the shell clipboard image once', async () => {
+    const shell = installFakeShell('linux', {
+      'clipboard.read_image': () => ({ width: 1, height: 1, png: btoa('fake png') }),
+    });
+    try {
+      const { box, calls } = setUp();
+      const empty = { files: [], items: [], getData: () => '' };
+      fireEvent.paste(box(), { clipboardData: empty });
+      await settle();
+      expect(calls.map((c) => [c.options.file.type, c.options.file.size])).toEqual([
+        ['image/png', 8],
+      ]);
+      expect(calls[0]?.options.file.name).toMatch(/^Pasted image .+\.png$/);
+
+      // Outside any field: the keys ask the shell, and the paste event that follows does not again.
+      const page = document.createElement('main');
+      document.body.append(page);
+      fireEvent.keyDown(page, { key: 'v', ctrlKey: true });
+      fireEvent.paste(page, { clipboardData: empty });
+      await act(() => new Promise((r) => setTimeout(r, 200)));
+      expect(shell.commands().filter((c) => c === 'clipboard.read_image')).toHaveLength(2);
+      expect(calls).toHaveLength(2);
+      expect(document.activeElement).toBe(box());
+      page.remove();
+    } finally {
+      removeFakeShell();
+    }
   });
 });

@@ -18,8 +18,9 @@ import {
 } from './pasted-files.ts';
 import { shellClipboardImage } from './shell-clipboard.ts';
 
-// A Ctrl+V outside the fields already asked the shell; the paste event that may follow does not.
-const SHELL_READ_WINDOW_MS = 800;
+// After Ctrl+V outside the fields, how long the page's own paste event has to bring something
+// before the shell is asked for its clipboard image.
+const PASTE_EVENT_WAIT_MS = 150;
 
 /**
  * Handles a paste: the clipboard's files, else an image pasted as a page fragment, else (inside
@@ -34,10 +35,11 @@ export function usePastedFiles(
   useLayoutEffect(() => {
     addRef.current = add;
   });
-  const shellAskedAt = useRef(0);
+  const pendingShellRead = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
 
   const askShell = useCallback(() => {
-    shellAskedAt.current = Date.now();
+    clearTimeout(pendingShellRead.current);
+    pendingShellRead.current = undefined;
     void shellClipboardImage(new Date()).then((file) => {
       if (file !== undefined) {
         addRef.current([file]);
@@ -53,6 +55,11 @@ export function usePastedFiles(
       }
       const at = new Date();
       const files = clipboardFiles(data);
+      if (!clipboardEmpty(data)) {
+        // The page saw something, so a read the keyboard scheduled is not needed.
+        clearTimeout(pendingShellRead.current);
+        pendingShellRead.current = undefined;
+      }
       if (files.length > 0) {
         event.preventDefault();
         addRef.current(files.map((file) => namedPaste(file, at)));
@@ -68,11 +75,7 @@ export function usePastedFiles(
         });
         return;
       }
-      if (
-        clipboardEmpty(data) &&
-        isInsideShell() &&
-        Date.now() - shellAskedAt.current > SHELL_READ_WINDOW_MS
-      ) {
+      if (clipboardEmpty(data) && isInsideShell() && pendingShellRead.current === undefined) {
         askShell();
       }
     },
@@ -92,7 +95,8 @@ export function usePastedFiles(
       if (!paste || event.defaultPrevented || insideOwnPaste(event.target) || !isInsideShell()) {
         return;
       }
-      askShell();
+      clearTimeout(pendingShellRead.current);
+      pendingShellRead.current = setTimeout(askShell, PASTE_EVENT_WAIT_MS);
       box.current?.focus();
     };
     window.addEventListener('paste', onWindowPaste);
@@ -100,6 +104,7 @@ export function usePastedFiles(
     return () => {
       window.removeEventListener('paste', onWindowPaste);
       window.removeEventListener('keydown', onWindowKey);
+      clearTimeout(pendingShellRead.current);
     };
   }, [onPaste, askShell, box]);
 
