@@ -71,7 +71,7 @@ describe('ConversationView', () => {
       choices: ['allow_once', 'deny'],
       payment: { amount: 12, currency: 'USD', merchant: 'Acme' },
     });
-    expect(screen.getByText('Pay $12.00 to Acme?')).toBeDefined();
+    expect(screen.getByText('$12')).toBeDefined();
     expect(screen.queryByRole('button', { name: 'Always allow' })).toBeNull();
     fireEvent.click(screen.getByRole('button', { name: 'Allow once' }));
     expect(screen.queryByRole('group', { name: 'Permission request' })).toBeNull();
@@ -100,9 +100,12 @@ describe('ConversationView', () => {
         { name: 'key', label: 'Key', type: 'secret' },
       ],
     });
-    fireEvent.change(screen.getByLabelText('Host'), { target: { value: ' example.com ' } });
-    fireEvent.change(screen.getByLabelText('Key'), { target: { value: ' s3cret ' } });
-    fireEvent.click(screen.getByRole('button', { name: 'Send answers' }));
+    fireEvent.change(screen.getByLabelText('Host (optional)'), {
+      target: { value: ' example.com ' },
+    });
+    fireEvent.click(screen.getByRole('button', { name: 'Next' }));
+    fireEvent.change(screen.getByLabelText('Key (optional)'), { target: { value: ' s3cret ' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Send' }));
     expect((await sent()).at(-1)).toEqual(
       expect.objectContaining({ answers: { host: 'example.com' }, secrets: { key: ' s3cret ' } }),
     );

@@ -34,7 +34,9 @@ describe('permission cards', () => {
   it('offers every decision when the request names none, with the app in the note', () => {
     const onAnswer = vi.fn();
     render(<PermissionPanel request={request} botName="Nova" onAnswer={onAnswer} />);
-    screen.getByRole('group', { name: 'Nova wants to use Send email' });
+    screen.getByRole('group', { name: 'Permission request' });
+    screen.getByText('Nova wants to use Send email');
+    screen.getByText('Gmail');
     screen.getByText(
       '"Always allow" lets this bot use everything on Gmail without asking. You can take it back in its profile.',
     );

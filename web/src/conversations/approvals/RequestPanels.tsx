@@ -27,7 +27,7 @@ export function PermissionPanel({ request, onAnswer, botName = SOME_BOT }: Permi
   const { payment } = request;
   if (payment !== undefined) {
     return (
-      <div role="group" aria-label={`${botName} wants to pay`} className="korvi-request-card">
+      <div role="group" aria-label="Payment request" className="korvi-request-card">
         <p className="korvi-request-title">{botName} wants to pay</p>
         <p className="korvi-request-amount">{paymentAmount(payment.amount, payment.currency)}</p>
         <p>{merchantLine(payment.merchant, payment.url)}</p>
@@ -62,7 +62,7 @@ export function PermissionPanel({ request, onAnswer, botName = SOME_BOT }: Permi
   const server = request.server ?? '';
   const always = offersAlways(request.choices);
   return (
-    <div role="group" aria-label={`${botName} wants to use ${name}`} className="korvi-request-card">
+    <div role="group" aria-label="Permission request" className="korvi-request-card">
       <p className="korvi-request-title">
         {botName} wants to use {name}
         {server !== '' && <span className="korvi-request-tag">{server}</span>}
