@@ -43,12 +43,7 @@ export function AssistantMessage({ message, bot, crew, ...extras }: AssistantMes
   }
   const talks = <FinishedTalks talks={message.talks ?? []} />;
   const extrasPart = (
-    <ReplyExtras
-      message={message}
-      botId={authorId}
-      botName={author?.name ?? 'The bot'}
-      {...extras}
-    />
+    <ReplyExtras message={message} botId={authorId} botName={author?.name} {...extras} />
   );
   if (form === 'trace') {
     return (

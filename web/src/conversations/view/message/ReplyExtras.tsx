@@ -10,7 +10,8 @@ import { PageCard } from './PageCard.tsx';
 export interface ReplyExtrasProps {
   readonly message: ChatMessage;
   readonly botId?: string | undefined;
-  readonly botName: string;
+  /** The replying bot's name, when known. */
+  readonly botName?: string | undefined;
   readonly onAnswer: (turnId: string, callId: string, decision: Decision) => void;
   readonly onAnswerInput: (turnId: string, callId: string, result: InputResult | undefined) => void;
   readonly onOpenPage?: ((pageId: string) => void) | undefined;
@@ -31,6 +32,7 @@ export function ReplyExtras({
       {permission !== undefined && (
         <PermissionPanel
           request={permission}
+          botName={botName}
           onAnswer={(decision) => {
             onAnswer(permission.turnId, permission.callId, decision);
           }}
@@ -39,6 +41,7 @@ export function ReplyExtras({
       {input !== undefined && (
         <InputPanel
           request={input}
+          botName={botName}
           onAnswer={(result) => {
             onAnswerInput(input.turnId, input.callId, result);
           }}
@@ -55,7 +58,12 @@ export function ReplyExtras({
         card.kind === 'page' ? (
           <PageCard key={card.callId || index} card={card} onOpenPage={onOpenPage} />
         ) : (
-          <MemoryCard key={card.callId || index} card={card} botId={botId} botName={botName} />
+          <MemoryCard
+            key={card.callId || index}
+            card={card}
+            botId={botId}
+            botName={botName ?? 'Your bot'}
+          />
         ),
       )}
       <FileChips files={message.attachments ?? []} />
