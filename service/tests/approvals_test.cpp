@@ -90,7 +90,7 @@ TEST_F(ApprovalsTest, WaitingRequestIsListedUntilAnsweredAndTheLogNamesWhoAnswer
   EXPECT_EQ(used["summary"], "Send “Weekly summary” to team@example.com");
 }
 
-TEST_F(ApprovalsTest, QuestionIsListedWithItsFormButStaysOutOfTheLog) {
+TEST_F(ApprovalsTest, QuestionIsListedWithItsFormAndTheLogNamesWhoAnsweredIt) {
   const auto turn = say("/demo question");
   auto request = socket.expect("input_request");
   auto pending = approvals(pat);
@@ -99,15 +99,42 @@ TEST_F(ApprovalsTest, QuestionIsListedWithItsFormButStaysOutOfTheLog) {
   EXPECT_EQ(pending[0]["input"]["title"], request["title"]);
   EXPECT_EQ(pending[0]["input"]["fields"], request["fields"]);
   EXPECT_EQ(pending[0]["input"]["expires_at"], request["expires_at"]);
-  EXPECT_EQ(audit()["waiting"], Json::array());
+  auto waiting = audit()["waiting"];
+  ASSERT_EQ(waiting.size(), 1u) << waiting.dump();
+  EXPECT_EQ(waiting[0]["tool_name"], "Sign in to Example Bank");
+  EXPECT_EQ(waiting[0]["summary"], "I need these to carry on.");
+
   socket.send({{"action", "input"},
                {"agent_id", nova},
                {"turn_id", turn},
                {"call_id", request["call_id"]},
-               {"cancel", true}},
+               {"answers", {{"code", "123456"}}},
+               {"secrets", {{"password", "  hunter2  "}}}},
               pat.access_token);
   socket.turn(turn);
   EXPECT_EQ(approvals(pat), Json::array());
+  auto page = audit();
+  EXPECT_EQ(page["waiting"], Json::array());
+  ASSERT_EQ(page["events"].size(), 1u) << page.dump();
+  const auto& answered = page["events"][0];
+  EXPECT_EQ(answered["decision"], "approved");
+  EXPECT_EQ(answered["kind"], "input");
+  EXPECT_EQ(answered["user_name"], "Pat Doe");
+  EXPECT_FALSE(answered["answered_at"].is_null());
+  // What the person typed stays out of the log.
+  EXPECT_EQ(page.dump().find("hunter2"), std::string::npos);
+  EXPECT_EQ(page.dump().find("123456"), std::string::npos);
+
+  // A cancelled question is logged as refused.
+  const auto again = say("/demo question");
+  socket.send({{"action", "input"},
+               {"agent_id", nova},
+               {"turn_id", again},
+               {"call_id", socket.expect("input_request")["call_id"]},
+               {"cancel", true}},
+              pat.access_token);
+  socket.turn(again);
+  EXPECT_EQ(audit("?flagged=true")["events"][0]["decision"], "denied");
 }
 
 TEST_F(ApprovalsTest, AuditPagesFilterAndCountEveryToolUse) {

@@ -54,17 +54,19 @@ void asked(Services& svc, const TurnScope& scope, const Json& request, Ask kind)
                    text_of(request, "call_id"), kind == Ask::kInput ? "input" : "permission",
                    text_of(request, "tool"),
                    kind == Ask::kInput ? text_of(request, "title") : text_of(request, "name"),
-                   text_of(request, "server"), text_of(request, "summary"), request.dump(),
-                   input.dump(), now);
+                   text_of(request, "server"),
+                   kind == Ask::kInput ? text_of(request, "message") : text_of(request, "summary"),
+                   request.dump(), input.dump(), now);
   });
 }
 
 void answered(Services& svc, const TurnScope& scope, std::string_view call_id,
               std::string_view decision) {
   const auto now = now_ms();
-  const std::string recorded = decision == "deny"                                   ? "denied"
-                               : (decision == "allow_once" || decision == "always") ? "approved"
-                                                                                    : "answered";
+  // A question answered counts as approved and a cancelled one as denied: the log speaks of
+  // what a person let the bot go on with.
+  const bool refused = decision == "deny" || decision == "cancel";
+  const std::string recorded = refused ? "denied" : "approved";
   write(svc, "an answer", [&](db::Connection& c) -> Result<std::int64_t> {
     auto changed = db::run(c,
                            "UPDATE audit_events SET decision = ?1, answered_by = ?2, answered_at = "

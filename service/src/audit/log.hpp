@@ -23,7 +23,7 @@ enum class Ask { kPermission, kInput };
 void asked(Services& svc, const TurnScope& scope, const Json& request, Ask kind);
 
 /// Records the person's answer to request `call_id`: "allow_once", "always" or "deny" for a
-/// permission, anything for a question. The person of the chat is the one who answered.
+/// permission, "answer" or "cancel" for a question. The person of the chat is the one who answered.
 void answered(Services& svc, const TurnScope& scope, std::string_view call_id,
               std::string_view decision);
 

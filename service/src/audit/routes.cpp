@@ -24,8 +24,7 @@ constexpr std::string_view kSelect =
     "LEFT JOIN users u ON u.id = COALESCE(e.answered_by, e.user_id) ";
 
 // Events of the workspace the caller may see: ?2 narrows to one person's chats when not empty.
-constexpr std::string_view kWhere =
-    "WHERE e.org_id = ?1 AND e.kind != 'input' AND (?2 = '' OR e.user_id = ?2) ";
+constexpr std::string_view kWhere = "WHERE e.org_id = ?1 AND (?2 = '' OR e.user_id = ?2) ";
 
 Json optional_time(const std::optional<std::int64_t>& ms) {
   return ms ? Json(iso_time(*ms)) : Json(nullptr);

@@ -235,7 +235,8 @@ asio::awaitable<std::optional<InputAnswer>> Turn::ask_input(Json request) {
   notifications::on_request(hub_.services(), place_of(*room_, request_, id_), request, true);
   auto answer = co_await wait_for(call_id, true, kInputWait);
   if (answer) {
-    audit::answered(hub_.services(), audit_scope(*room_, id_), call_id, "answer");
+    audit::answered(hub_.services(), audit_scope(*room_, id_), call_id,
+                    answer->is_null() ? "cancel" : "answer");
   } else {
     audit::unanswered(hub_.services(), audit_scope(*room_, id_), call_id, stopped());
   }
