@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ChatMessage, ToolCall } from '../../hub/records.ts';
 import { subscribeComposer, type ComposerRequest } from '../list/composer-bridge.ts';
@@ -48,6 +48,21 @@ describe('a bot reply', () => {
     const container = draw({ pending: true, startedAt: Date.now() });
     expect(container.querySelector('.korvi-msg-thinking')?.textContent).toBe('Thinking');
     expect(expression(container)).toBe('working');
+  });
+
+  it('redraws the thinking line every second', () => {
+    vi.useFakeTimers();
+    try {
+      const container = draw({ pending: true, startedAt: Date.now() - 2_500 });
+      const line = () => container.querySelector('.korvi-msg-thinking')?.textContent;
+      expect(line()).toBe('Thinking');
+      act(() => {
+        vi.advanceTimersByTime(1_000);
+      });
+      expect(line()).toBe('Thinking · 3s');
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('shows a tool in progress as a chip with a working face and no thinking line', () => {
