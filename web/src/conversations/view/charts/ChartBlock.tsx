@@ -17,8 +17,10 @@ export interface ChartBlockProps {
 export function ChartBlock({ text, open }: ChartBlockProps) {
   // Half-arrived JSON never parses, so the text is only read once the fence has closed.
   const chart = useMemo(() => (open ? undefined : parseChart(text)), [text, open]);
+  // The same element for the same chart lets React skip redrawing it while later text streams in.
+  const drawn = useMemo(() => (chart === undefined ? null : <DrawnChart chart={chart} />), [chart]);
   if (open) {
     return <ChartPending />;
   }
-  return chart === undefined ? <ChartFailure text={text} /> : <DrawnChart chart={chart} />;
+  return drawn ?? <ChartFailure text={text} />;
 }
