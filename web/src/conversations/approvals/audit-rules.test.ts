@@ -119,6 +119,11 @@ describe('audit event texts', () => {
       { summary: 'Send mail', status: 'OK', duration_ms: 20 },
       ['Asked Pat', 'For: Send mail', 'Approved by Pat', 'Done in 20 ms'],
     ],
+    [
+      'approved',
+      { summary: 'Sign in', kind: 'input' },
+      ['Asked Pat', 'For: Sign in', 'Approved by Pat'],
+    ],
     ['denied', { summary: 'Pay' }, ['Asked Pat', 'For: Pay', 'Denied by Pat', "Didn't run"]],
     ['blocked', {}, ["This bot doesn't have this tool", 'Blocked automatically, nothing ran']],
     [

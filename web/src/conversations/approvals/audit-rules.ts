@@ -165,7 +165,8 @@ export function eventSteps(event: WireAuditEvent, now: number): readonly string[
         asked,
         `For: ${summary}`,
         `Approved by ${who}${at(event.answered_at)}`,
-        outcomeText(event),
+        // A question answered, or a tool allowed that never started, has no run to tell of.
+        ...(typeof event.duration_ms === 'number' ? [outcomeText(event)] : []),
       ];
     case 'denied':
       return [asked, `For: ${summary}`, `Denied by ${who}${at(event.answered_at)}`, "Didn't run"];
