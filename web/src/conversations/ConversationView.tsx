@@ -1,11 +1,22 @@
-import { useEffect, useRef } from 'react';
+import { useCallback, useMemo, useRef } from 'react';
 import { Button } from '../ui/Button.tsx';
 import { Composer } from './composer/Composer.tsx';
 import type { ConversationHub } from './hub/hub.ts';
+import type { ChatMessage } from './hub/records.ts';
+import type { Decision, InputResult } from './socket/frames.ts';
+import { conversationHub } from './hubs.ts';
 import { useConversation } from './use-conversation.ts';
 import { errorSentence } from './view/error-line.ts';
+import { dayLabel, displayRows, type DisplayRow } from './view/list/day-label.ts';
+import { ChatSkeleton, EmptyChat } from './view/list/EmptyStates.tsx';
+import { MessageList } from './view/list/MessageList.tsx';
+import { SelectionToolbar } from './view/list/SelectionToolbar.tsx';
+import { useConversationBot } from './view/list/use-conversation-bot.ts';
+import { useToday } from './view/list/use-today.ts';
 import { MessageItem } from './view/MessageItem.tsx';
+import { TalkOverlay } from './view/message/TalkOverlay.tsx';
 import './view/conversation-view.css';
+import './view/list/list.css';
 
 /** Props of {@link ConversationView}. */
 export interface ConversationViewProps {
@@ -14,21 +25,63 @@ export interface ConversationViewProps {
   readonly conversationId: string;
   /** The hub to use in place of the page's own (tests). */
   readonly hub?: ConversationHub;
+  /** Mount every message instead of those in sight (for comparison in benchmarks). */
+  readonly windowed?: boolean;
 }
 
 /** The conversation with a bot: its messages, the live reply and the message field. */
-export default function ConversationView({ conversationId, hub }: ConversationViewProps) {
+export default function ConversationView({
+  workspaceId,
+  conversationId,
+  hub,
+  windowed = true,
+}: ConversationViewProps) {
   const view = useConversation(conversationId, hub);
-  const list = useRef<HTMLOListElement>(null);
-  const last = view.messages.at(-1);
+  const { crew, bot } = useConversationBot(workspaceId, conversationId);
+  const today = useToday();
+  const rows = useMemo(() => displayRows(view.messages, today), [view.messages, today]);
+  const area = useRef<HTMLDivElement>(null);
 
-  useEffect(() => {
-    // New text keeps the newest message in sight.
-    const element = list.current;
-    if (element !== null) {
-      element.scrollTop = element.scrollHeight;
-    }
-  }, [view.messages.length, last?.text]);
+  // Rows are memoised, so what they are drawn with keeps its identity while a reply streams.
+  const theHub = hub ?? conversationHub();
+  const onAnswer = useCallback(
+    (turnId: string, callId: string, decision: Decision) => {
+      theHub.answer(conversationId, turnId, callId, decision);
+    },
+    [theHub, conversationId],
+  );
+  const onAnswerInput = useCallback(
+    (turnId: string, callId: string, result: InputResult | undefined) => {
+      theHub.answerInput(conversationId, turnId, callId, result);
+    },
+    [theHub, conversationId],
+  );
+  const renderRow = useCallback(
+    (row: DisplayRow) =>
+      row.kind === 'day' ? (
+        <li className="korvi-chat-day">{dayLabel(row.day, today)}</li>
+      ) : (
+        <MessageItem
+          message={row.message}
+          bot={bot}
+          crew={crew}
+          onAnswer={onAnswer}
+          onAnswerInput={onAnswerInput}
+        />
+      ),
+    [onAnswer, onAnswerInput, bot, crew, today],
+  );
+  const messageOf = useCallback(
+    (key: string) => view.messages.find((message) => message.id === key),
+    [view.messages],
+  );
+  const botNameOf = useCallback(
+    (message: ChatMessage) => {
+      const id = message.agentId ?? conversationId;
+      return crew.find((agent) => agent.id === id)?.name ?? bot?.name ?? 'the bot';
+    },
+    [crew, bot, conversationId],
+  );
 
   const retry = () => {
     const own = view.messages.findLast((m) => m.role === 'user' && m.askedBy === undefined);
@@ -37,22 +90,25 @@ export default function ConversationView({ conversationId, hub }: ConversationVi
     }
   };
 
+  const empty = view.messages.length === 0;
   return (
     <section aria-label="Conversation" data-conversation={conversationId} className="korvi-chat">
-      <ol ref={list} aria-label="Messages" aria-live="polite" className="korvi-chat-messages">
-        {view.messages.map((message) => (
-          <MessageItem
-            key={message.id}
-            message={message}
-            onAnswer={view.answer}
-            onAnswerInput={view.answerInput}
+      {empty && !view.historyLoaded && view.error === undefined && <ChatSkeleton />}
+      {empty && view.historyLoaded && <EmptyChat bot={bot} />}
+      {!empty && (
+        <div ref={area} className="korvi-chat-area">
+          <MessageList
+            key={conversationId}
+            rows={rows}
+            renderRow={renderRow}
+            streaming={view.streaming}
+            windowed={windowed}
+            overlay={<TalkOverlay messages={view.messages} crew={crew} />}
           />
-        ))}
-      </ol>
-      {!view.historyLoaded && view.messages.length === 0 && (
-        <p className="korvi-chat-status">Loading the conversation…</p>
+          <SelectionToolbar area={area} messageOf={messageOf} botNameOf={botNameOf} />
+        </div>
       )}
-      {view.reconnecting && view.messages.length > 0 && (
+      {view.reconnecting && !empty && (
         <p className="korvi-chat-status" role="status">
           Reconnecting…
         </p>
@@ -65,7 +121,12 @@ export default function ConversationView({ conversationId, hub }: ConversationVi
           </Button>
         </div>
       )}
-      <Composer conversationId={conversationId} view={view} />
+      <Composer
+        conversationId={conversationId}
+        view={view}
+        workspaceId={workspaceId}
+        recipientName={bot?.name}
+      />
     </section>
   );
 }

@@ -20,6 +20,9 @@ import { RowHeights, rowOffsets, windowRange } from './window-range.ts';
 export const ROW_GAP = 12;
 // Padding above the first and below the last row.
 const EDGE = 16;
+// Share of the remaining distance a jump back covers each frame, and its smallest step in pixels.
+const JUMP_EASE = 0.22;
+const JUMP_MIN_STEP = 24;
 // A viewport not measured yet (first render, tests without layout) counts as this tall.
 const FALLBACK_VIEWPORT = 800;
 
@@ -82,6 +85,8 @@ export function MessageList({
   const observer = useRef<ResizeObserver | undefined>(undefined);
   const [mode, setModeState] = useState<Mode>('following');
   const modeNow = useRef<Mode>('following');
+  // Where the list stood when it last scrolled, to tell the person scrolling up from growth.
+  const lastTop = useRef(0);
   const [view, setView] = useState({ top: 0, height: 0 });
   const [, remeasured] = useReducer((n: number) => n + 1, 0);
 
@@ -107,6 +112,7 @@ export function MessageList({
     const box = scroller.current;
     if (box !== null && modeNow.current === 'following') {
       box.scrollTop = box.scrollHeight;
+      lastTop.current = box.scrollTop;
     }
   }, []);
 
@@ -120,7 +126,9 @@ export function MessageList({
       let changed = false;
       for (const element of elements) {
         const key = keysOf.current.get(element);
-        if (key === undefined || !(element instanceof HTMLElement)) {
+        // A row scrolled out of the window reports a last size of nothing as it leaves.
+        if (key === undefined || !(element instanceof HTMLElement) || !element.isConnected) {
+          observer.current?.unobserve(element);
           continue;
         }
         const height = element.offsetHeight + ROW_GAP;
@@ -136,6 +144,7 @@ export function MessageList({
       }
       if (box !== null && shift !== 0 && modeNow.current === 'away') {
         box.scrollTop += shift;
+        lastTop.current = box.scrollTop;
       }
       if (changed) {
         remeasured();
@@ -203,10 +212,18 @@ export function MessageList({
       return;
     }
     const near = nearBottom(box);
-    if (modeNow.current !== 'jumping') {
+    // Content that grew since the list last scrolled down does not count as scrolling away; only
+    // moving up does.
+    const movedUp = box.scrollTop < lastTop.current - 1;
+    lastTop.current = box.scrollTop;
+    if (modeNow.current === 'following') {
+      if (movedUp && !near) {
+        setMode('away');
+      } else {
+        stickToBottom();
+      }
+    } else if (modeNow.current === 'away') {
       setMode(near ? 'following' : 'away');
-    } else if (near) {
-      setMode('following');
     }
     setView({ top: box.scrollTop, height: box.clientHeight });
   };
@@ -218,15 +235,25 @@ export function MessageList({
     }
   };
 
+  // The jump back eases down a little each frame toward wherever the bottom is by then, so rows
+  // measured and text arriving on the way do not leave it short.
+  const jumpFrame = useRef(0);
+  useLayoutEffect(
+    () => () => {
+      cancelAnimationFrame(jumpFrame.current);
+    },
+    [],
+  );
   const jump = (): void => {
     const box = scroller.current;
     if (box === null) {
       return;
     }
     const distance = box.scrollHeight - box.clientHeight - box.scrollTop;
-    if (typeof box.scrollTo !== 'function' || distance < 2) {
+    const still = window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+    if (still || distance < 2) {
       setMode('following');
-      box.scrollTop = box.scrollHeight;
+      stickToBottom();
       return;
     }
     // A long way up, most of the distance is skipped so the smooth part stays short.
@@ -234,7 +261,22 @@ export function MessageList({
       box.scrollTop = box.scrollHeight - 2 * box.clientHeight;
     }
     setMode('jumping');
-    box.scrollTo({ top: box.scrollHeight, behavior: 'smooth' });
+    const step = (): void => {
+      const el = scroller.current;
+      if (el === null || modeNow.current !== 'jumping') {
+        return;
+      }
+      const remaining = el.scrollHeight - el.clientHeight - el.scrollTop;
+      if (remaining < 2) {
+        setMode('following');
+        stickToBottom();
+        return;
+      }
+      el.scrollTop += Math.max(remaining * JUMP_EASE, Math.min(remaining, JUMP_MIN_STEP));
+      lastTop.current = el.scrollTop;
+      jumpFrame.current = requestAnimationFrame(step);
+    };
+    jumpFrame.current = requestAnimationFrame(step);
   };
 
   return (
@@ -245,13 +287,6 @@ export function MessageList({
         // Keyboard scrolling needs the box itself to take focus.
         tabIndex={0}
         onScroll={onScroll}
-        onScrollEnd={() => {
-          // A smooth jump cut short (by new content or the person) ends where it stopped.
-          const box = scroller.current;
-          if (box !== null && modeNow.current === 'jumping') {
-            setMode(nearBottom(box) ? 'following' : 'away');
-          }
-        }}
         onWheel={(event) => {
           if (event.deltaY < 0) {
             leave();
