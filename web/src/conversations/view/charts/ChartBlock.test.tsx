@@ -166,6 +166,20 @@ describe('a drawn line chart with many labels', () => {
   });
 });
 
+describe('a drawn area chart', () => {
+  it('fills each unbroken run down to the baseline, faintly, with a point at every value', () => {
+    const text = json({
+      type: 'area',
+      labels: ['a', 'b', 'c', 'd', 'e'],
+      data: [1, 2, null, 3, 4],
+    });
+    const container = draw(text);
+    const fills = Array.from(container.querySelectorAll('path[fill-opacity]'));
+    expect(fills.map((fill) => fill.getAttribute('fill-opacity'))).toEqual(['0.16', '0.16']);
+    expect(container.querySelectorAll('.korvi-chart-point')).toHaveLength(4);
+  });
+});
+
 describe('a drawn pie chart', () => {
   const text = json({
     type: 'pie',
