@@ -25,20 +25,20 @@ async function chatWith(page, bot) {
   return conversation(page);
 }
 
-/** Sends `text` and returns its reply once it has finished. */
+/**
+ * Sends `text` and returns its reply once it has finished. The N-th message a page sends in a chat
+ * gets the reply placeholder "pending-N", which keeps its id while it streams; finding the reply by
+ * it holds in a list that mounts only the rows in view.
+ */
 async function ask(page, text) {
   const chat = conversation(page);
+  const sent = page.korviSent ?? 0;
+  page.korviSent = sent + 1;
   await send(page, text);
-  // Found from the person's own message, so a list that mounts only some rows still finds it.
-  const reply = chat
-    .locator('li.korvi-chat-user', { hasText: text })
-    .last()
-    .locator("xpath=following-sibling::li[contains(concat(' ', @class, ' '), ' korvi-chat-assistant ')][1]");
-  const id = await reply.getAttribute('data-message-id');
-  // By its own id from here on: a long reply pushes the person's message out of the mounted rows.
-  const found = chat.locator(`li[data-message-id="${id}"]`);
+  const reply = chat.locator(`li[data-message-id="pending-${sent}"]`);
+  await reply.waitFor();
   await chat.locator('li.korvi-chat-assistant[aria-busy="true"]').waitFor({ state: 'detached' });
-  return found;
+  return reply;
 }
 
 async function keepPicture(reply, what) {
@@ -52,6 +52,8 @@ async function keepPicture(reply, what) {
     await page.setViewportSize({ width: before.width, height: Math.min(Math.ceil(height) + 320, 6000) });
   }
   await reply.scrollIntoViewIfNeeded();
+  // Away from the reply, so its hover actions stay hidden in the picture.
+  await page.mouse.move(1, 1);
   await reply.screenshot({ path: join(shots, `replies-${what}.png`) });
   await page.setViewportSize(before);
 }
