@@ -135,6 +135,12 @@ TEST_F(UploadsTest, StartRefusesBadNamesSizesAndBots) {
   for (const auto& c : cases) {
     EXPECT_EQ(start(c.name, c.size, c.bot).code(), c.code) << c.label;
   }
+  // A refused start leaves no record and nothing on disk, inside the storage folder or beside it.
+  EXPECT_TRUE(
+      client.get("/api/v1/chat/files?agent_id=" + nova, pat.access_token).data()["files"].empty());
+  for (const auto& p : stored_paths()) EXPECT_NE(p.rfind("files/", 0), 0u) << p;
+  EXPECT_FALSE(fs::exists(service.data_dir().parent_path() / "escape.txt"));
+  EXPECT_FALSE(fs::exists(service.data_dir().parent_path().parent_path() / "escape.txt"));
   EXPECT_EQ(start("max.bin", kLimit).status, 200u);
   EXPECT_EQ(start("sp ace & ünïcode.txt", 5).status, 200u);
 }
@@ -154,6 +160,9 @@ TEST_F(UploadsTest, StorageAddressRefusesForgedExpiredOversizedAndRepeatedPuts) 
       url.substr(q);
   const std::string expired =
       base + "?expires=1000&" + url.substr(sig_at);  // a long-gone time with the same signature
+  // The file id in the address names the stored content, so it must never climb out.
+  const std::string climbing =
+      base.substr(0, base.rfind('/') + 1) + "..%2F..%2Fescape.txt" + url.substr(q);
   struct Case {
     std::string label, url, body;
     unsigned status;
@@ -163,6 +172,7 @@ TEST_F(UploadsTest, StorageAddressRefusesForgedExpiredOversizedAndRepeatedPuts) 
       {"no signature", base, "12345678", 403},
       {"expired", expired, "12345678", 403},
       {"another file's signature", swapped, "12345678", 403},
+      {"climbing file id", climbing, "12345678", 403},
       {"larger than the slot", url, "123456789", 413},
       {"smaller than the slot", url, "1234", 400},
   };
