@@ -111,12 +111,22 @@ describe('memory cards', () => {
     expect(screen.getByText('Review on Fridays')).toBeTruthy();
   });
 
-  it('Escape leaves the edit box without saving', async () => {
+  it('rewrites a saved memory with Save; Escape leaves the box without saving', async () => {
+    api.update.mockResolvedValue({});
     draw([saved]);
     await click('Edit');
     fireEvent.keyDown(screen.getByRole('textbox', { name: 'Memory' }), { key: 'Escape' });
     expect(screen.queryByRole('textbox')).toBeNull();
     expect(api.update).not.toHaveBeenCalled();
+
+    await click('Edit');
+    fireEvent.change(screen.getByRole('textbox', { name: 'Memory' }), {
+      target: { value: 'Review on Thursdays' },
+    });
+    await click('Save');
+    expect(api.update).toHaveBeenCalledWith('m1', 'Review on Thursdays');
+    expect(screen.getByText('Review on Thursdays')).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Undo' })).toBeTruthy();
   });
 });
 
