@@ -10,6 +10,7 @@ import FileVideo from 'lucide-react/icons/file-video';
 import { chatFilesApi } from '../../../lib/api/chat-files.ts';
 import { errorMessage } from '../../../lib/api/error-message.ts';
 import { openLink } from '../../../shell-bridge/open-link.ts';
+import { safeHref } from '../../content/index.ts';
 import type { WireChatFile } from '../../socket/frames.ts';
 import { fileChip, type FileKind } from './file-chips.ts';
 
@@ -33,7 +34,9 @@ async function download(id: string): Promise<string | undefined> {
     const answer: unknown = await chatFilesApi.link(id);
     const url =
       typeof answer === 'object' && answer !== null && 'url' in answer ? answer.url : undefined;
-    return typeof url === 'string' && (await openLink(url)) ? undefined : NOT_OPENED;
+    // Only a web address leaves for the browser, whatever the answer held.
+    const href = typeof url === 'string' ? safeHref(url) : undefined;
+    return href !== undefined && (await openLink(href)) ? undefined : NOT_OPENED;
   } catch (failure) {
     return errorMessage(failure);
   }
