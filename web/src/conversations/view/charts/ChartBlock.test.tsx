@@ -86,6 +86,29 @@ describe('a drawn bar chart', () => {
     expect(ticks.map((tick) => tick.textContent)).toEqual(['$0', '$5000', '$10k', '$15k']);
   });
 
+  it('draws at 520 pixels until measured, then at the container’s width', () => {
+    let report: ((width: number) => void) | undefined;
+    const disconnect = vi.fn();
+    vi.stubGlobal(
+      'ResizeObserver',
+      class {
+        constructor(callback: ResizeObserverCallback) {
+          report = (width) => {
+            callback([{ contentRect: { width } } as ResizeObserverEntry], this as never);
+          };
+        }
+        observe = vi.fn();
+        disconnect = disconnect;
+      },
+    );
+    const { unmount } = render(<ChartBlock text={sales} open={false} />);
+    expect(screen.getByRole('img').getAttribute('width')).toBe('520');
+    act(() => report?.(333.6));
+    expect(screen.getByRole('img').getAttribute('width')).toBe('333');
+    unmount();
+    expect(disconnect).toHaveBeenCalled();
+  });
+
   it('has no legend for a single series and calls an untitled chart "Chart"', () => {
     const container = draw(json({ labels: ['a', 'b'], data: [1, 2] }));
     expect(screen.queryByRole('list', { name: 'Legend' })).toBeNull();
