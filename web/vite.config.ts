@@ -1,4 +1,5 @@
 /// <reference types="vitest/config" />
+import { fileURLToPath } from 'node:url';
 import react from '@vitejs/plugin-react';
 import { defineConfig, loadEnv } from 'vite';
 import { serviceOrigins } from './src/lib/api/origins.ts';
@@ -16,6 +17,12 @@ export default defineConfig(({ mode }) => {
     // Relative paths let the same build run from the shell's scheme and from the service's origin.
     base: './',
     plugins: [react(), cspPlugin(serviceOrigins(settings))],
+    resolve: {
+      // The dialogs' own scroll lock writes style elements the page policy refuses.
+      alias: {
+        'react-remove-scroll': fileURLToPath(new URL('src/ui/scroll-lock.tsx', import.meta.url)),
+      },
+    },
     define: {
       'import.meta.env.KORVI_ENV': JSON.stringify(settings.KORVI_ENV ?? ''),
       'import.meta.env.API_URL': JSON.stringify(settings.API_URL ?? ''),
