@@ -2,7 +2,9 @@ import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/re
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { pageCache } from '../../state/cache.ts';
 
-const get = vi.hoisted(() => vi.fn());
+const get = vi.hoisted(() =>
+  vi.fn<(path: string, query?: Record<string, string>) => Promise<unknown>>(),
+);
 vi.mock('../../lib/api/caller.ts', () => ({ api: { get } }));
 
 const { default: AuditLog } = await import('./AuditLog.tsx');
