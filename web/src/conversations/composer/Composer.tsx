@@ -25,6 +25,7 @@ import { boxEscape, windowEscapeStops } from './composer-keys.ts';
 import { keepDraft, readDraft } from './draft-store.ts';
 import { FileChips } from './FileChips.tsx';
 import { isBotChat, knownBotName } from './recipient.ts';
+import { ModelPicker } from './ModelPicker.tsx';
 import { ReplyBanner, type ReplyContext } from './ReplyBanner.tsx';
 import { usePastedFiles } from './use-pasted-files.ts';
 import './composer.css';
@@ -298,6 +299,9 @@ export function Composer({
             </Button>
           )}
           <span className="korvi-composer-note">Bots are AI and can make mistakes.</span>
+          {workspaceId !== undefined && agentId !== undefined && (
+            <ModelPicker workspaceId={workspaceId} agentId={agentId} />
+          )}
           {streaming ? (
             <Tooltip text="Stop (Esc)">
               <Button type="submit" variant="primary" aria-label="Stop reply">
