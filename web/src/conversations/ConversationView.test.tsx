@@ -5,6 +5,8 @@ import ConversationView from './ConversationView.tsx';
 import { createHub } from './hub/hub.ts';
 import { FakeClock, FakeSockets, settle } from './socket/testing.ts';
 import { TrayAttention } from './TrayAttention.tsx';
+import { crewStore } from '../crew/crew-store.ts';
+import type { WireAgent } from '../crew/wire.ts';
 
 const BOT = 'bot1';
 
@@ -52,8 +54,8 @@ describe('ConversationView', () => {
     expect(region.textContent).toContain('<b>bold</b> & more');
     expect(region.querySelector('b')).toBeNull();
     expect(region.querySelector('.korvi-chat-caret')).not.toBeNull();
-    fireEvent.click(screen.getByRole('button', { name: 'Stop' }));
-    expect(screen.queryByRole('button', { name: 'Stop' })).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Stop reply' }));
+    expect(screen.queryByRole('button', { name: 'Stop reply' })).toBeNull();
     expect((await sent()).at(-1)).toEqual(
       expect.objectContaining({ action: 'stop', turn_id: 't1', agent_id: BOT }),
     );
@@ -137,6 +139,87 @@ describe('ConversationView', () => {
       sockets.last.drop();
     });
     expect(screen.getByRole('status').textContent).toBe('Reconnecting…');
+  });
+});
+
+describe('ConversationView list', () => {
+  const render2 = (workspaceId: string) => {
+    const sockets = new FakeSockets();
+    const hub = createHub({
+      url: 'ws://x',
+      getToken: () => Promise.resolve('tok'),
+      createSocket: sockets.create,
+      timers: new FakeClock(),
+    });
+    render(<ConversationView workspaceId={workspaceId} conversationId={BOT} hub={hub} />);
+    act(() => {
+      sockets.last.accept();
+    });
+    return (frame: Record<string, unknown>) => {
+      act(() => {
+        sockets.last.receive({ agent_id: BOT, ...frame });
+      });
+    };
+  };
+
+  it('shows a skeleton until the history comes, then who the chat is with', () => {
+    crewStore('org-empty').list.set([
+      { id: BOT, name: 'Nova', title: 'Outbound sales', icon: '' } as unknown as WireAgent,
+    ]);
+    const receive = render2('org-empty');
+    expect(screen.getByRole('status', { name: 'Loading the chat…' })).toBeDefined();
+    receive({ type: 'session', messages: [] });
+    expect(screen.queryByRole('status', { name: 'Loading the chat…' })).toBeNull();
+    expect(screen.getByRole('heading', { name: 'Nova' })).toBeDefined();
+    expect(screen.getByText('Outbound sales')).toBeDefined();
+    expect(screen.getByText("Your messages and Nova's updates show up here.")).toBeDefined();
+  });
+
+  it('separates the days and counts every row for assistive technology', () => {
+    const receive = render2('org-days');
+    const day = 86_400_000;
+    const now = Date.now();
+    receive({
+      type: 'session',
+      messages: [
+        {
+          id: 'a',
+          sender_type: 'USER',
+          content: 'old',
+          created_at: new Date(now - 400 * day).toISOString(),
+        },
+        {
+          id: 'b',
+          sender_type: 'USER',
+          content: 'yesterday',
+          created_at: new Date(now - day).toISOString(),
+        },
+        {
+          id: 'c',
+          sender_type: 'AGENT',
+          content: 'also yesterday',
+          created_at: new Date(now - day + 1000).toISOString(),
+        },
+        { id: 'd', sender_type: 'USER', content: 'now', created_at: new Date(now).toISOString() },
+      ],
+    });
+    const items = screen.getByRole('list', { name: 'Messages' }).querySelectorAll(':scope > li');
+    const days = [...items].filter((item) => item.classList.contains('korvi-chat-day'));
+    expect(days.map((item) => item.textContent)).toEqual([
+      expect.stringMatching(/\d{4}$/),
+      'Yesterday',
+      'Today',
+    ]);
+    expect([...items].map((item) => item.getAttribute('aria-posinset'))).toEqual([
+      '1',
+      '2',
+      '3',
+      '4',
+      '5',
+      '6',
+      '7',
+    ]);
+    expect(items[0]?.getAttribute('aria-setsize')).toBe('7');
   });
 });
 

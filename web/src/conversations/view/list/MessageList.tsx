@@ -10,7 +10,6 @@ import {
   useState,
   type ReactNode,
 } from 'react';
-import { flushSync } from 'react-dom';
 import type { DisplayRow } from './day-label.ts';
 import { nearBottom } from './follow-rule.ts';
 import { JumpButton } from './JumpButton.tsx';
@@ -158,10 +157,10 @@ export function MessageList({
     if (box === null || typeof ResizeObserver === 'undefined') {
       return undefined;
     }
+    // Layout is already done when this runs: the view is corrected at once, and the window is
+    // worked out again on the next render (a mounted row's growth moves no padding).
     const rowsObserver = new ResizeObserver((entries) => {
-      flushSync(() => {
-        remeasure(entries.map((entry) => entry.target));
-      });
+      remeasure(entries.map((entry) => entry.target));
       stickToBottom();
     });
     observer.current = rowsObserver;

@@ -48,6 +48,23 @@ export type DisplayRow =
       readonly index: number;
     };
 
+// Local midnights of timed messages; records are replaced but keep their unchanged messages, so a
+// long history is not worked out again for every piece of a streaming reply.
+const days = new WeakMap<ChatMessage, number>();
+
+function dayOf(message: ChatMessage): number | undefined {
+  const at = message.sentAt ?? message.startedAt;
+  if (at === undefined) {
+    return undefined;
+  }
+  let day = days.get(message);
+  if (day === undefined) {
+    day = dayStart(at);
+    days.set(message, day);
+  }
+  return day;
+}
+
 /**
  * The messages with a separator before the first message of each day. A message without a time
  * belongs to the previous message's day, and the first one to `now`'s day.
@@ -56,8 +73,7 @@ export function displayRows(messages: readonly ChatMessage[], now: number): Disp
   const rows: DisplayRow[] = [];
   let previous: number | undefined;
   messages.forEach((message, index) => {
-    const at = message.sentAt ?? message.startedAt;
-    const day = at === undefined ? (previous ?? dayStart(now)) : dayStart(at);
+    const day = dayOf(message) ?? previous ?? dayStart(now);
     if (day !== previous) {
       rows.push({ kind: 'day', key: `day-${day}`, day });
       previous = day;
