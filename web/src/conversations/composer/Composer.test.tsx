@@ -165,6 +165,43 @@ describe('Composer sending', () => {
   });
 });
 
+describe('Composer across conversations', () => {
+  it("keeps the one-to-one draft on another bot but drops the quote, the edit and the first bot's uploads", () => {
+    const { view } = fakeView();
+    const uploads = manualUploads();
+    const { rerender } = render(
+      <Composer
+        conversationId="nova"
+        view={view}
+        recipientName="Nova"
+        uploader={uploads.uploader}
+      />,
+    );
+    act(() => {
+      editInComposer('m1', '> quoted\n\nhalf written');
+    });
+    fireEvent.change(screen.getByTestId('composer-file-input'), {
+      target: { files: [txt('a.txt')] },
+    });
+    rerender(
+      <Composer
+        conversationId="rhea"
+        view={view}
+        recipientName="Rhea"
+        uploader={uploads.uploader}
+      />,
+    );
+    expect(screen.getByRole('textbox', { name: 'Message Rhea' })).toHaveProperty(
+      'value',
+      'half written',
+    );
+    expect(screen.queryByText(/Editing your message/)).toBeNull();
+    expect(screen.queryByText('Cancel reply')).toBeNull();
+    expect(uploads.calls[0]?.options.signal.aborted).toBe(true);
+    expect(screen.queryByRole('list', { name: 'Attached files' })).toBeNull();
+  });
+});
+
 describe('Composer keys while a reply streams', () => {
   it('Escape in the box drops the quote first and stops the reply the second time', () => {
     const { box, stop } = setUp(true);
