@@ -1,5 +1,6 @@
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { GENERIC_SENTENCE } from '../lib/api/error-message.ts';
 import { ApiError } from '../lib/api/errors.ts';
 import type { ChatFilesService } from './chat-files.ts';
 import { FilesPanel } from './FilesPanel.tsx';
@@ -83,12 +84,20 @@ describe('FilesPanel', () => {
     const open = vi.fn();
     vi.stubGlobal('open', open);
     const calls = service(
-      [record({ id: '1', name: 'a.txt' }), record({ id: '2', name: 'b.txt' })],
+      [
+        record({ id: '1', name: 'a.txt' }),
+        record({ id: '2', name: 'b.txt' }),
+        record({ id: '3', name: 'c.txt' }),
+      ],
       {
         downloadUrl: vi.fn((id: string) =>
           id === '1'
             ? Promise.resolve('http://store/files/1')
-            : Promise.reject(new ApiError('FILE_NOT_FOUND', "that file isn't there anymore", 404)),
+            : id === '3'
+              ? Promise.resolve('javascript:alert(1)')
+              : Promise.reject(
+                  new ApiError('FILE_NOT_FOUND', "that file isn't there anymore", 404),
+                ),
         ),
       },
     );
@@ -101,6 +110,11 @@ describe('FilesPanel', () => {
     const row = screen.getByRole('listitem', { name: 'b.txt' });
     expect(await within(row).findByText("That file isn't there anymore.")).toBeDefined();
     expect(within(row).queryByText('2 KB')).toBeNull();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Download c.txt' }));
+    const odd = screen.getByRole('listitem', { name: 'c.txt' });
+    expect(await within(odd).findByText(GENERIC_SENTENCE)).toBeDefined();
+    expect(open).toHaveBeenCalledTimes(1);
   });
 
   it('deletes a file after asking, and keeps it when deletion fails', async () => {

@@ -3,6 +3,7 @@ import { useCallback, useEffect, useState } from 'react';
 import Download from 'lucide-react/icons/download';
 import Trash2 from 'lucide-react/icons/trash-2';
 import X from 'lucide-react/icons/x';
+import { GENERIC_SENTENCE } from '../lib/api/error-message.ts';
 import { openLink } from '../shell-bridge/open-link.ts';
 import { Button } from '../ui/Button.tsx';
 import { ConfirmDialog } from '../ui/ConfirmDialog.tsx';
@@ -175,6 +176,10 @@ function FileRow({ file, service, onDelete }: FileRowProps) {
     setFailure(undefined);
     try {
       const url = await service.downloadUrl(file.id);
+      if (!/^https?:\/\//i.test(url)) {
+        // Only a web address leaves the page; anything else the answer held is not opened.
+        throw new Error(GENERIC_SENTENCE);
+      }
       if (!(await openLink(url))) {
         setShownLink(url);
       }
