@@ -1,6 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import { boxEscape, insideOwnPaste, windowEscapeStops } from './composer-keys.ts';
-import { namedPaste, pastedImageName, pastedImageSource } from './pasted-files.ts';
+import {
+  fetchPastedImage,
+  namedPaste,
+  pastedImageName,
+  pastedImageSource,
+} from './pasted-files.ts';
 
 describe('Escape in the box', () => {
   it.each([
@@ -86,5 +91,26 @@ describe('an image pasted as a page fragment', () => {
     ['no fragment', '', '', undefined],
   ])('%s', (_label, html, plain, src) => {
     expect(pastedImageSource(html, plain)).toBe(src);
+  });
+});
+
+describe('fetching an image pasted by address', () => {
+  const at = new Date(2026, 0, 1, 0, 0, 0);
+  const answer =
+    (body: Blob, ok = true) =>
+    () =>
+      Promise.resolve({ ok, blob: () => Promise.resolve(body) } as Response);
+  it.each([
+    [
+      'an image',
+      answer(new Blob(['g'], { type: 'image/gif' })),
+      'Pasted image 2026-01-01 00.00.00.gif',
+    ],
+    ['a page instead of an image', answer(new Blob(['<p>'], { type: 'text/html' })), undefined],
+    ['a refused request', answer(new Blob(['g'], { type: 'image/gif' }), false), undefined],
+    ['no connection', () => Promise.reject(new TypeError('Failed to fetch')), undefined],
+  ])('%s', async (_label, load, name) => {
+    const file = await fetchPastedImage('https://a.example/x', at, load);
+    expect(file?.name).toBe(name);
   });
 });
