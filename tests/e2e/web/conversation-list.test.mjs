@@ -1,7 +1,7 @@
 // The message list of a long conversation in Chromium against the real service: the history is
 // written into the service's database before it starts, the page mounts only the messages in
-// sight, scrolling up offers the way back to the latest message, and new replies keep the bottom
-// in sight.
+// sight, scrolling up offers the way back to the latest message, selected text gets its toolbar,
+// and new replies keep the bottom in sight.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -121,6 +121,39 @@ test('a long history mounts only what is in sight and comes back to the latest m
     await last.waitFor();
     await atBottom(page);
     await jumpButton(page).waitFor({ state: 'detached' });
+  }));
+
+test('selected text gets a toolbar: Copy turns to Copied, Edit only on the person’s own message, Escape hides it', (t) =>
+  withContexts(t, shared, 1, async (context) => {
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: shared.service.origin });
+    const page = await signedInChat(shared.service.origin, context, BOT);
+    const toolbar = page.getByRole('toolbar', { name: 'Selected text' });
+
+    const own = items(page).filter({ hasText: `Seeded message ${SEEDED - 2}` });
+    await own.getByText(`Seeded message ${SEEDED - 2}`).click({ clickCount: 3 });
+    await toolbar.waitFor();
+    assert.deepEqual(await toolbar.getByRole('button').allTextContents(), ['Ask', 'Copy', 'Edit']);
+    await toolbar.getByRole('button', { name: 'Copy' }).click();
+    await toolbar.getByRole('button', { name: 'Copied' }).waitFor();
+    assert.match(await page.evaluate(() => navigator.clipboard.readText()), /Seeded message 298/);
+    await page.keyboard.press('Escape');
+    await toolbar.waitFor({ state: 'detached' });
+
+    const reply = items(page).filter({ hasText: `Seeded message ${SEEDED - 1}` });
+    await reply.getByText(`Seeded message ${SEEDED - 1}`).click({ clickCount: 3 });
+    await toolbar.waitFor();
+    assert.deepEqual(await toolbar.getByRole('button').allTextContents(), ['Ask', 'Copy']);
+    const [bar, selection] = await Promise.all([
+      toolbar.boundingBox(),
+      page.evaluate(() => {
+        const r = document.getSelection().getRangeAt(0).getBoundingClientRect();
+        return { top: r.top, bottom: r.bottom };
+      }),
+    ]);
+    assert.ok(bar.y + bar.height <= selection.top || bar.y >= selection.bottom, 'the toolbar does not cover the text');
+    // A click elsewhere collapses the selection and takes the toolbar away.
+    await page.mouse.click(5, 400);
+    await toolbar.waitFor({ state: 'detached' });
   }));
 
 test('new replies keep the bottom in sight; scrolled away, the button says a reply is coming', (t) =>

@@ -86,6 +86,8 @@ export function MessageList({
   const modeNow = useRef<Mode>('following');
   // Where the list stood when it last scrolled, to tell the person scrolling up from growth.
   const lastTop = useRef(0);
+  // The next scroll event is the list's own move to the bottom, not the person's.
+  const ownScroll = useRef(false);
   const [view, setView] = useState({ top: 0, height: 0 });
   const [, remeasured] = useReducer((n: number) => n + 1, 0);
 
@@ -110,7 +112,11 @@ export function MessageList({
   const stickToBottom = useCallback(() => {
     const box = scroller.current;
     if (box !== null && modeNow.current === 'following') {
-      box.scrollTop = box.scrollHeight;
+      const bottom = box.scrollHeight - box.clientHeight;
+      if (Math.abs(box.scrollTop - bottom) >= 1) {
+        box.scrollTop = bottom;
+        ownScroll.current = true;
+      }
       lastTop.current = box.scrollTop;
     }
   }, []);
@@ -164,11 +170,18 @@ export function MessageList({
       stickToBottom();
     });
     observer.current = rowsObserver;
+    // The box and the list inside it: whatever grows, this runs once a frame after layout, so
+    // keeping the bottom in sight here costs no extra layout however many pieces arrived.
     const boxObserver = new ResizeObserver(() => {
-      setView({ top: box.scrollTop, height: box.clientHeight });
+      const height = box.clientHeight;
+      setView((old) => (old.height === height ? old : { top: box.scrollTop, height }));
       stickToBottom();
     });
     boxObserver.observe(box);
+    if (list.current !== null) {
+      // The padding that stands in for unmounted rows counts too.
+      boxObserver.observe(list.current, { box: 'border-box' });
+    }
     return () => {
       rowsObserver.disconnect();
       boxObserver.disconnect();
@@ -191,7 +204,7 @@ export function MessageList({
       if (keysOf.current.get(child) !== row.key) {
         keysOf.current.set(child, row.key);
         child.setAttribute('data-row-key', row.key);
-        observer.current?.observe(child);
+        observer.current?.observe(child, { box: 'border-box' });
       }
       child.setAttribute('aria-setsize', String(keys.length));
       child.setAttribute('aria-posinset', String(range.start + i + 1));
@@ -201,8 +214,8 @@ export function MessageList({
     });
     if (fresh.length > 0) {
       remeasure(fresh);
+      stickToBottom();
     }
-    stickToBottom();
   });
 
   const onScroll = (): void => {
@@ -210,6 +223,11 @@ export function MessageList({
     if (box === null) {
       return;
     }
+    if (ownScroll.current && modeNow.current === 'following') {
+      ownScroll.current = false;
+      return;
+    }
+    ownScroll.current = false;
     const near = nearBottom(box);
     // Content that grew since the list last scrolled down does not count as scrolling away; only
     // moving up does.
@@ -218,8 +236,6 @@ export function MessageList({
     if (modeNow.current === 'following') {
       if (movedUp && !near) {
         setMode('away');
-      } else {
-        stickToBottom();
       }
     } else if (modeNow.current === 'away') {
       setMode(near ? 'following' : 'away');
@@ -229,7 +245,9 @@ export function MessageList({
 
   // Scrolling up by hand stops following at once, before a streaming change can pull it back.
   const leave = (): void => {
-    if (modeNow.current !== 'away') {
+    const box = scroller.current;
+    if (box !== null && modeNow.current !== 'away') {
+      setView({ top: box.scrollTop, height: box.clientHeight });
       setMode('away');
     }
   };
