@@ -5,7 +5,7 @@ import type { WireWorkspace } from '../lib/api/organizations.ts';
 import { TAB_ICONS } from './icons.tsx';
 import { ResizablePanel } from './ResizablePanel.tsx';
 import type { ScreenAction, ScreenState } from './screen-state.ts';
-import { MARKETPLACE_TABS, PANELS, type ResizableSection } from './sections.ts';
+import { isResizable, MARKETPLACE_TABS, PANELS, type ResizableSection } from './sections.ts';
 import './side-panel.css';
 
 /** Props of {@link SidePanel}. */
@@ -18,23 +18,7 @@ export interface SidePanelProps {
 /** The side panel of the section shown, if it has one. */
 export function SidePanel({ state, workspace, dispatch }: SidePanelProps) {
   const { section } = state;
-  if (section === 'crew') {
-    const collapsed = !state.crewListOpen;
-    return (
-      <div className="korvi-crew-panel" data-collapsed={collapsed || undefined}>
-        <CrewPanel
-          workspaceId={workspace.id}
-          role={workspace.role}
-          activeId={state.agentId}
-          onSelect={(id) => {
-            dispatch({ type: 'talk', agentId: id });
-          }}
-          collapsed={collapsed}
-        />
-      </div>
-    );
-  }
-  if (section !== 'approvals' && section !== 'marketplace' && section !== 'settings') {
+  if (!isResizable(section)) {
     return null;
   }
   const size = state.panels[section];
@@ -49,12 +33,7 @@ export function SidePanel({ state, workspace, dispatch }: SidePanelProps) {
         dispatch({ type: 'key-panel', section, key });
       }}
     >
-      <PanelContent
-        section={section}
-        state={state}
-        dispatch={dispatch}
-        workspaceId={workspace.id}
-      />
+      <PanelContent section={section} state={state} dispatch={dispatch} workspace={workspace} />
     </ResizablePanel>
   );
 }
@@ -63,15 +42,27 @@ function PanelContent({
   section,
   state,
   dispatch,
-  workspaceId,
+  workspace,
 }: {
   readonly section: ResizableSection;
   readonly state: ScreenState;
   readonly dispatch: (action: ScreenAction) => void;
-  readonly workspaceId: string;
+  readonly workspace: WireWorkspace;
 }) {
   const collapsed = state.panels[section].collapsed;
   switch (section) {
+    case 'crew':
+      return (
+        <CrewPanel
+          workspaceId={workspace.id}
+          role={workspace.role}
+          activeId={state.agentId}
+          onSelect={(id) => {
+            dispatch({ type: 'talk', agentId: id });
+          }}
+          collapsed={collapsed}
+        />
+      );
     case 'settings':
       return (
         <SettingsMenu
@@ -108,6 +99,6 @@ function PanelContent({
         </nav>
       );
     case 'approvals':
-      return <ApprovalsList workspaceId={workspaceId} collapsed={collapsed} />;
+      return <ApprovalsList workspaceId={workspace.id} collapsed={collapsed} />;
   }
 }

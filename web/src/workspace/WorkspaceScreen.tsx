@@ -15,7 +15,13 @@ import { NavigationContext, type WorkspaceNavigation } from './navigation.ts';
 import { buildCommands, type PaletteCommand } from './palette-commands.ts';
 import { canGoBack, canGoForward } from './history.ts';
 import { initialScreenState, screenReducer, type ScreenState } from './screen-state.ts';
-import { MARKETPLACE_TABS, panelName, sectionLabel, type SectionId } from './sections.ts';
+import {
+  isResizable,
+  MARKETPLACE_TABS,
+  panelName,
+  sectionLabel,
+  type SectionId,
+} from './sections.ts';
 import { PALETTE_SHORTCUT, PAUSE_SHORTCUT, pageIsApple, shortcutLabel } from './shortcuts.ts';
 import { SidePanel } from './SidePanel.tsx';
 import { TopBar, type TopBarTitle } from './TopBar.tsx';
@@ -153,12 +159,7 @@ export default function WorkspaceScreen({
     dispatch({ type: 'palette', open: true });
   };
   const { section, agentId } = state;
-  const panelOpen =
-    section === 'crew'
-      ? state.crewListOpen
-      : section === 'approvals' || section === 'marketplace' || section === 'settings'
-        ? !state.panels[section].collapsed
-        : false;
+  const panelOpen = isResizable(section) && !state.panels[section].collapsed;
 
   return (
     <NavigationContext value={navigation}>

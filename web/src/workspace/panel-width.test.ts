@@ -17,6 +17,10 @@ describe('dragging a panel edge', () => {
     ['settings to 139 collapses', 'settings', 139, 68],
     ['settings to 140 opens at 200', 'settings', 140, 200],
     ['settings to 380 stays', 'settings', 380, 380],
+    ['crew list to 169 collapses to the strip of faces', 'crew', 169, 68],
+    ['crew list to 200 opens at 240', 'crew', 200, 240],
+    ['crew list to 300 stays', 'crew', 300, 300],
+    ['crew list past 480 stops there', 'crew', 700, 480],
   ] as const)('%s', (_name, section, width, shown) => {
     expect(shownWidth(dragTo(PANELS[section], width))).toBe(shown);
   });

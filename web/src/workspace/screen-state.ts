@@ -3,7 +3,13 @@
 import type { SettingsPageId } from '../admin/settings/settings-pages.ts';
 import { record, startHistory, step, type NavEntry, type NavHistory } from './history.ts';
 import { dragTo, keyResize, type PanelSize, type ResizeKey } from './panel-width.ts';
-import { PANELS, type MarketplaceTab, type ResizableSection, type SectionId } from './sections.ts';
+import {
+  isResizable,
+  PANELS,
+  type MarketplaceTab,
+  type ResizableSection,
+  type SectionId,
+} from './sections.ts';
 
 /** Where a routine's activity should open. */
 export interface RoutineFocus {
@@ -21,7 +27,6 @@ export interface ScreenState {
   readonly agentId: string | undefined;
   readonly paletteOpen: boolean;
   readonly paused: boolean;
-  readonly crewListOpen: boolean;
   readonly panels: Readonly<Record<ResizableSection, PanelSize>>;
   readonly agentSettingsOpen: boolean;
   readonly routineFocus: RoutineFocus | undefined;
@@ -76,8 +81,8 @@ export function initialScreenState(): ScreenState {
     agentId: undefined,
     paletteOpen: false,
     paused: false,
-    crewListOpen: true,
     panels: {
+      crew: { width: PANELS.crew.initial, collapsed: false },
       approvals: { width: PANELS.approvals.initial, collapsed: false },
       marketplace: { width: PANELS.marketplace.initial, collapsed: false },
       settings: { width: PANELS.settings.initial, collapsed: false },
@@ -156,10 +161,7 @@ export function screenReducer(state: ScreenState, action: ScreenAction): ScreenS
       return { ...state, paused: !state.paused };
     case 'toggle-panel': {
       const { section } = state;
-      if (section === 'crew') {
-        return { ...state, crewListOpen: !state.crewListOpen };
-      }
-      if (section !== 'approvals' && section !== 'marketplace' && section !== 'settings') {
+      if (!isResizable(section)) {
         return state;
       }
       const size = state.panels[section];

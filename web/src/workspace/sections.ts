@@ -39,7 +39,7 @@ export function sectionLabel(id: SectionId): string {
 }
 
 /** The sections whose side panel can be dragged wider or narrower. */
-export type ResizableSection = 'approvals' | 'marketplace' | 'settings';
+export type ResizableSection = 'crew' | 'approvals' | 'marketplace' | 'settings';
 
 /** Width limits of a resizable panel, in pixels. */
 export interface PanelLimits {
@@ -59,6 +59,13 @@ export const NAV_BAR_WIDTH = 56;
 
 /** The limits of each resizable panel. */
 export const PANELS: Readonly<Record<ResizableSection, PanelLimits>> = {
+  crew: {
+    name: 'crew list',
+    initial: 272,
+    leastOpen: 240,
+    greatest: 480,
+    collapseBelow: 170,
+  },
   approvals: {
     name: 'approvals list',
     initial: 380,
@@ -84,13 +91,15 @@ export const PANELS: Readonly<Record<ResizableSection, PanelLimits>> = {
 
 /** Whether a section has a resizable panel. */
 export function isResizable(section: SectionId): section is ResizableSection {
-  return section === 'approvals' || section === 'marketplace' || section === 'settings';
+  return (
+    section === 'crew' ||
+    section === 'approvals' ||
+    section === 'marketplace' ||
+    section === 'settings'
+  );
 }
 
 /** The name of a section's side panel as its toggle says it, if it has one. */
 export function panelName(section: SectionId): string | undefined {
-  if (section === 'crew') {
-    return 'crew list';
-  }
   return isResizable(section) ? PANELS[section].name : undefined;
 }
