@@ -8,10 +8,12 @@ import { signInOnPage, useServiceAndBrowser, waitForWorkspace, withPage } from '
 
 const shared = useServiceAndBrowser(['--demo', '--bot-pace-ms', '5']);
 
-// The open crew list grows with its longest reply preview and can squeeze the conversation
-// to nothing; these tests are about the conversation, so the list is folded away.
-async function narrowCrewList(page) {
-  await page.getByRole('button', { name: /^Collapse / }).click();
+/** Signs in as the demo account and opens the chat with Nova; answers the conversation. */
+async function novaChat(page) {
+  await signInOnPage(page, DEMO.email, DEMO.password);
+  await waitForWorkspace(page);
+  await openChat(page, 'Nova');
+  return conversation(page);
 }
 
 // A 1x1 transparent PNG.
@@ -21,11 +23,7 @@ const PNG =
 test('attach by chooser, drop and paste, send, then list, download and delete in the files panel', async (t) => {
   const { service, browser } = shared;
   await withPage(t, browser, service, async (page) => {
-    await signInOnPage(page, DEMO.email, DEMO.password);
-    await waitForWorkspace(page);
-    await narrowCrewList(page);
-    await openChat(page, 'Nova');
-    const chat = conversation(page);
+    const chat = await novaChat(page);
     const files = chat.getByRole('list', { name: 'Attached files' });
 
     // The first upload's bytes wait at the storage address so its progress can be seen.
@@ -113,11 +111,7 @@ test('attach by chooser, drop and paste, send, then list, download and delete in
 test('a refused and an empty file stay listed with their sentences; a removed upload leaves no trace', async (t) => {
   const { service, browser } = shared;
   await withPage(t, browser, service, async (page) => {
-    await signInOnPage(page, DEMO.email, DEMO.password);
-    await waitForWorkspace(page);
-    await narrowCrewList(page);
-    await openChat(page, 'Nova');
-    const chat = conversation(page);
+    const chat = await novaChat(page);
     const files = chat.getByRole('list', { name: 'Attached files' });
     // Storage refuses this one; the other never finishes until it is removed.
     await page.route('**/storage/uploads/**', async (route) => {
