@@ -5,23 +5,13 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { korviWindows, makeHome, openShell, waitFor, xdotool } from '../lib/harness.mjs';
+import { button, byXPath, type } from '../lib/page.mjs';
 import { startService as startServiceOn } from '../lib/service.mjs';
 
 // The interface inside the shell is built to reach the local service here.
 const PORT = 8080;
 const origin = `http://127.0.0.1:${PORT}`;
 const DEMO = { email: 'demo@korvi.local', password: 'korvi-demo-2025' };
-
-const quote = (text) => `"${text}"`;
-const byXPath = async (session, xpath) =>
-  Object.values(await session.request('POST', '/element', { using: 'xpath', value: xpath }))[0];
-const button = (session, text) =>
-  waitFor(() => byXPath(session, `//button[normalize-space()=${quote(text)}]`), { timeoutMs: 20000, what: `the "${text}" button` });
-const field = (session, label) =>
-  waitFor(() => byXPath(session, `//input[@id=//label[normalize-space()=${quote(label)}]/@for]`), { what: `the "${label}" field` });
-async function type(session, label, value) {
-  await session.request('POST', `/element/${await field(session, label)}/value`, { text: value });
-}
 
 /** The notification service of the session bus, played by a script that prints what it gets. */
 async function startNotificationService() {

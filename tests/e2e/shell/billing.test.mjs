@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch, makeHome, openShell, waitFor } from '../lib/harness.mjs';
+import { button, byXPath, heading, type } from '../lib/page.mjs';
 import { startService as startServiceOn } from '../lib/service.mjs';
 
 // The interface inside the shell is built to reach the local service here.
@@ -58,18 +59,6 @@ async function accountWithUnpaidWorkspace(email) {
   });
 }
 
-const quote = (text) => `"${text}"`;
-const byXPath = async (session, xpath) =>
-  Object.values(await session.request('POST', '/element', { using: 'xpath', value: xpath }))[0];
-const button = (session, text) =>
-  waitFor(() => byXPath(session, `//button[normalize-space()=${quote(text)}]`), { timeoutMs: 20000, what: `the "${text}" button` });
-const field = (session, label) =>
-  waitFor(() => byXPath(session, `//input[@id=//label[normalize-space()=${quote(label)}]/@for]`), { what: `the "${label}" field` });
-const heading = (session, text, timeoutMs = 20000) =>
-  waitFor(() => byXPath(session, `//*[self::h1 or self::h2][normalize-space()=${quote(text)}]`), { timeoutMs, what: `the heading "${text}"` });
-async function type(session, label, value) {
-  await session.request('POST', `/element/${await field(session, label)}/value`, { text: value });
-}
 const minimized = (session) => session.invoke('window.state').then((r) => r.value.minimized);
 
 test('checkout opens in the browser and the korvi://billing link of a second launch finishes onboarding', { timeout: 170000 }, async () => {

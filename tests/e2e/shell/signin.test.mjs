@@ -4,6 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeHome, openShell, waitFor } from '../lib/harness.mjs';
+import { button, heading, type } from '../lib/page.mjs';
 import { startService as startServiceOn } from '../lib/service.mjs';
 
 const PORT = 8080;
@@ -17,21 +18,8 @@ async function latestCode(email) {
   return /([A-Z0-9]{4})-([A-Z0-9]{4})/.exec(mail?.subject ?? '')?.slice(1).join('');
 }
 
-// Small page helpers over WebDriver: elements by visible text or by their label, and typing.
-const quote = (text) => `"${text}"`;
-const byXPath = async (session, xpath) =>
-  Object.values(await session.request('POST', '/element', { using: 'xpath', value: xpath }))[0];
-const button = (session, text) => waitFor(() => byXPath(session, `//button[normalize-space()=${quote(text)}]`), { what: `the "${text}" button` });
-const field = (session, label) =>
-  waitFor(() => byXPath(session, `//input[@id=//label[normalize-space()=${quote(label)}]/@for or @aria-label=${quote(label)}]`), { what: `the "${label}" field` });
-const heading = (session, text) =>
-  waitFor(() => byXPath(session, `//*[self::h1 or self::h2][normalize-space()=${quote(text)}]`), { timeoutMs: 20000, what: `the heading "${text}"` });
 const text = (session, sentence) =>
   waitFor(() => session.execute('return document.body.innerText.includes(arguments[0]);', sentence), { what: `the text "${sentence}"` });
-async function type(session, label, value) {
-  const element = await field(session, label);
-  await session.request('POST', `/element/${element}/value`, { text: value });
-}
 
 test('sign up, restart with the session kept, sign out and back in: all over the shell road', { timeout: 150000 }, async () => {
   const service = await startService();
