@@ -77,9 +77,9 @@ describe('plot layout', () => {
   });
 
   it('keeps written labels inside the drawing', () => {
-    // 10 characters are 62 pixels wide.
+    // 10 characters are 62 pixels wide, and 2 pixels stay free at each edge.
     expect([fitLabel(10, 10, 520), fitLabel(200, 10, 520), fitLabel(515, 10, 520)]).toEqual([
-      31, 200, 489,
+      33, 200, 487,
     ]);
     expect(fitLabel(10, 10, 40)).toBe(20);
   });

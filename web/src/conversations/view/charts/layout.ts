@@ -123,9 +123,13 @@ export function roomierSide(x: number, totalWidth: number): 'left' | 'right' {
 
 /** Where a label centred at `x` is written so that it stays inside the drawing. */
 export function fitLabel(x: number, length: number, totalWidth: number): number {
-  const half = (length * CHAR_WIDTH) / 2;
+  // A little room at the edges: glyphs antialiased onto the last pixel read as cut off.
+  const half = (length * CHAR_WIDTH) / 2 + LABEL_EDGE;
   if (2 * half >= totalWidth) {
     return totalWidth / 2;
   }
   return Math.min(Math.max(x, half), totalWidth - half);
 }
+
+/** Pixels kept free between a category label and the edge of the drawing. */
+const LABEL_EDGE = 2;
