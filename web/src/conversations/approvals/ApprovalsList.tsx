@@ -5,7 +5,7 @@ import { errorMessage } from '../../lib/api/error-message.ts';
 import { Button } from '../../ui/Button.tsx';
 import { ageText, answerKey, appChips, entryLine, waitingText } from './entries.ts';
 import { pickApp, pickApproval, useChosenApprovals } from './screen-choice.ts';
-import { useClock } from './use-clock.ts';
+import { useClock } from '../use-clock.ts';
 import { useWorkspaceApprovals } from './use-workspace-approvals.ts';
 import './approvals.css';
 

@@ -10,7 +10,7 @@ import { ageText, conversationOf, type Approval } from './entries.ts';
 import { merchantLine, paymentAmount } from './payment-text.ts';
 import { QuestionForm } from './QuestionForm.tsx';
 import { useChosenApprovals } from './screen-choice.ts';
-import { useClock } from './use-clock.ts';
+import { useClock } from '../use-clock.ts';
 import { useWorkspaceApprovals } from './use-workspace-approvals.ts';
 import './approvals.css';
 

@@ -16,7 +16,7 @@ import {
   olderOffset,
   whenText,
 } from './audit-rules.ts';
-import { useClock } from './use-clock.ts';
+import { useClock } from '../use-clock.ts';
 import './approvals.css';
 
 /** How often the log is fetched again while shown. */
