@@ -14,7 +14,9 @@ if [[ ! -f web/node_modules/.package-lock.json || web/package-lock.json -nt web/
 fi
 (cd web && KORVI_ENV="${KORVI_ENV:-local}" npm run --silent build >/dev/null)
 
-# The native programs. A configured build keeps its settings; a fresh one gets ours.
+# The native programs. A configured build keeps its settings; a fresh one gets ours. Paths in the
+# compiler cache are taken relative to the checkout, so a fresh clone elsewhere still hits it.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 if [[ ! -f build/CMakeCache.txt ]]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 fi

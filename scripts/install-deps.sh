@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git ca-certificates
+  build-essential cmake ninja-build pkg-config git ca-certificates ccache
   clang clang-format clang-tidy libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
@@ -16,7 +16,7 @@ packages=(
   libnotify-bin
   chromium chromium-driver fonts-dejavu-core
   nodejs npm
-  wrk hyperfine procps psmisc curl
+  wrk hyperfine procps psmisc curl graphviz
 )
 
 missing=()
