@@ -1,5 +1,5 @@
 import { lazy, Suspense, useCallback, useEffect, useState } from 'react';
-import { chooseWorkspace } from './admin/workspaces.ts';
+import { chooseWorkspace } from './state/workspaces.ts';
 import { authApi } from './lib/api/auth.ts';
 import { configuredDevIdentity, runDevSignIn } from './session/dev-sign-in.ts';
 import { EXPIRED_SESSION_NOTICE } from './session/notices.ts';

@@ -3,7 +3,7 @@ import { createRoot } from 'react-dom/client';
 import './assets/fonts.css';
 import './assets/theme.css';
 import { App } from './App.tsx';
-import { playTone, startInterfaceSounds } from './notifications/sounds/index.ts';
+import { playTone, startInterfaceSounds } from './ui/sounds/index.ts';
 import { startDragRegions } from './shell-bridge/window-controls/drag-region.ts';
 
 const container = document.getElementById('root');

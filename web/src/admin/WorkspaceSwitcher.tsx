@@ -4,7 +4,7 @@ import type { WireWorkspace } from '../lib/api/organizations.ts';
 import type { SessionRecord } from '../session/store.ts';
 import { Menu, type MenuEntry } from '../ui/Menu.tsx';
 import { badgeLetter, ROLE_LABELS, typeLabel } from './people.ts';
-import { useActiveWorkspace } from './workspaces.ts';
+import { useActiveWorkspace } from '../state/workspaces.ts';
 import './admin.css';
 
 /** Props of {@link WorkspaceSwitcher}. */

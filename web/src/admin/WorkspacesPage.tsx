@@ -7,7 +7,7 @@ import { Button } from '../ui/Button.tsx';
 import { longDate } from './format.ts';
 import { useInvites } from './invites.ts';
 import { badgeLetter, ROLE_LABELS, typeLabel } from './people.ts';
-import { useActiveWorkspace } from './workspaces.ts';
+import { useActiveWorkspace } from '../state/workspaces.ts';
 
 /** Props of {@link WorkspacesPage}. */
 export interface WorkspacesPageProps {

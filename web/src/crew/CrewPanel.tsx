@@ -10,7 +10,7 @@ import { arrange, categoryChips, previewLine, type CrewRow, type Section } from 
 import { useCrew } from './crew-store.ts';
 import { CrewRowView, rowExpression } from './CrewRow.tsx';
 import { DepartmentDialog } from './DepartmentDialog.tsx';
-import { Face } from './faces/Face.tsx';
+import { Face } from '../faces/Face.tsx';
 import { ItemMenu } from './ItemMenu.tsx';
 import { useSpaces, type Spaces } from './spaces-store.ts';
 import type { PinKind, WireDepartment, WireGroup } from './wire.ts';

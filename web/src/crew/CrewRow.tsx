@@ -1,9 +1,9 @@
 import type { ConversationSummary } from '../conversations/summary.ts';
 import { Tooltip } from '../ui/Tooltip.tsx';
 import type { CrewRow as Row } from './arrange.ts';
-import { botExpression, statusLabel, type Expression } from './faces/expressions.ts';
-import { Face } from './faces/Face.tsx';
-import { colorReference } from './faces/look.ts';
+import { botExpression, statusLabel, type Expression } from '../faces/expressions.ts';
+import { Face } from '../faces/Face.tsx';
+import { colorReference } from '../faces/look.ts';
 import { crewTime } from './format.ts';
 
 /** Props of {@link CrewRowView}. */

@@ -4,10 +4,10 @@ import { NETWORK_MESSAGE, networkError } from '../lib/api/errors.ts';
 import type { WireSettings } from '../lib/api/me.ts';
 import { pageCache } from '../state/cache.ts';
 import NotificationSettingsPage, { type SettingsApi } from './NotificationSettingsPage.tsx';
-import { UI_SOUNDS_KEY } from './sounds/sound-switch.ts';
+import { UI_SOUNDS_KEY } from '../ui/sounds/sound-switch.ts';
 
-vi.mock('./sounds/engine.ts', () => ({ playTone: vi.fn(), playChime: vi.fn() }));
-const { playTone } = await import('./sounds/engine.ts');
+vi.mock('../ui/sounds/engine.ts', () => ({ playTone: vi.fn(), playChime: vi.fn() }));
+const { playTone } = await import('../ui/sounds/engine.ts');
 
 // Settings calls the test settles by hand, one promise per call.
 function fakeApi(initial: WireSettings) {

@@ -4,7 +4,7 @@ import { userApi, type WireSettings } from '../lib/api/me.ts';
 import { useResource } from '../state/use-resource.ts';
 import { Button } from '../ui/Button.tsx';
 import { Switch } from '../ui/Switch.tsx';
-import { playTone, useUiSounds, writeUiSounds } from './sounds/index.ts';
+import { playTone, useUiSounds, writeUiSounds } from '../ui/sounds/index.ts';
 import '../admin/admin.css';
 
 /** The kinds of message the service may send, in the order the page lists them. */

@@ -1,6 +1,6 @@
 // Opening a notification from a toast or the bell: read it, drop its toast, then move the screen.
 import { useCallback } from 'react';
-import { chooseWorkspace, findWorkspace } from '../admin/workspaces.ts';
+import { chooseWorkspace, findWorkspace } from '../state/workspaces.ts';
 import { useWorkspaceNavigation } from '../workspace/navigation.ts';
 import { targetOf } from './open-target.ts';
 import type { WireNotification } from './records.ts';

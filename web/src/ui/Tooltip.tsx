@@ -1,6 +1,6 @@
 import * as RadixTooltip from '@radix-ui/react-tooltip';
 import type { ReactElement } from 'react';
-import { OWN_HOVER_SOUND_ATTRIBUTE, playTone } from '../notifications/sounds/index.ts';
+import { OWN_HOVER_SOUND_ATTRIBUTE, playTone } from './sounds/index.ts';
 import './overlay.css';
 
 /** Props of {@link Tooltip}. */

@@ -1,6 +1,6 @@
 import { act, render, screen } from '@testing-library/react';
 import { beforeEach, expect, it, vi } from 'vitest';
-import type { WorkspaceList } from '../admin/workspaces.ts';
+import type { WorkspaceList } from '../state/workspaces.ts';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
 import type { SessionRecord } from '../session/store.ts';
 import Dashboard from './Dashboard.tsx';
@@ -13,7 +13,7 @@ vi.mock('./WorkspaceScreen.tsx', () => ({
 let answer: { list: WorkspaceList; workspace: WireWorkspace | undefined };
 let rerender: () => void = () => undefined;
 const reload = vi.fn();
-vi.mock('../admin/workspaces.ts', async () => {
+vi.mock('../state/workspaces.ts', async () => {
   const { useReducer } = await import('react');
   return {
     useActiveWorkspace: () => {

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { useActiveWorkspace } from '../admin/workspaces.ts';
+import { useActiveWorkspace } from '../state/workspaces.ts';
 import type { SessionRecord } from '../session/store.ts';
 import WorkspaceScreen from './WorkspaceScreen.tsx';
 

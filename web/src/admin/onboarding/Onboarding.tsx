@@ -9,7 +9,7 @@ import {
   pendingWorkspace,
   rememberedWorkspace,
   useWorkspaceList,
-} from '../workspaces.ts';
+} from '../../state/workspaces.ts';
 import { PlanStep } from './PlanStep.tsx';
 import { WorkspaceStep } from './WorkspaceStep.tsx';
 import '../admin.css';

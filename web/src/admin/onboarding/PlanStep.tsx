@@ -3,14 +3,14 @@ import type { WireWorkspace } from '../../lib/api/organizations.ts';
 import type { SessionRecord } from '../../session/store.ts';
 import { Button } from '../../ui/Button.tsx';
 import { Dialog } from '../../ui/Dialog.tsx';
-import { playChime } from '../../notifications/sounds/index.ts';
+import { playChime } from '../../ui/sounds/index.ts';
 import { Notice } from '../../ui/Notice.tsx';
 import { priceCountry } from '../billing/country.ts';
 import { PlanPicker } from '../billing/PlanPicker.tsx';
 import { isRunning } from '../billing/rules.ts';
 import { useBillingWatch, useSummary } from '../billing/use-billing.ts';
 import { WatchNotice } from '../billing/WatchNotice.tsx';
-import { markPaid } from '../workspaces.ts';
+import { markPaid } from '../../state/workspaces.ts';
 
 /** Props of {@link PlanStep}. */
 export interface PlanStepProps {

@@ -9,7 +9,7 @@ import { kindLabel, workspaceKinds } from '../billing/plans.ts';
 import { usePlans } from '../billing/use-billing.ts';
 import { useInvites } from '../invites.ts';
 import { InviteRow } from '../WorkspacesPage.tsx';
-import { addWorkspace, joinedWorkspace } from '../workspaces.ts';
+import { addWorkspace, joinedWorkspace } from '../../state/workspaces.ts';
 import { AboutScreen, emptyAnswers, type AboutAnswers } from './AboutScreen.tsx';
 
 /** The name a personal workspace gets. */

@@ -1,6 +1,6 @@
 // The side list of the Approvals screen: what waits on the person, filtered by app.
-import { Face } from '../../crew/faces/Face.tsx';
-import { colorReference } from '../../crew/faces/look.ts';
+import { Face } from '../../faces/Face.tsx';
+import { colorReference } from '../../faces/look.ts';
 import { errorMessage } from '../../lib/api/error-message.ts';
 import { Button } from '../../ui/Button.tsx';
 import { ageText, answerKey, appChips, entryLine, waitingText } from './entries.ts';

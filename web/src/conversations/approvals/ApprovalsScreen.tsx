@@ -1,7 +1,7 @@
 // The main area of the Approvals screen: the picked request in detail, answered from here.
 import ShieldCheck from 'lucide-react/icons/shield-check';
-import { Face } from '../../crew/faces/Face.tsx';
-import { colorReference } from '../../crew/faces/look.ts';
+import { Face } from '../../faces/Face.tsx';
+import { colorReference } from '../../faces/look.ts';
 import { errorMessage } from '../../lib/api/error-message.ts';
 import { Button } from '../../ui/Button.tsx';
 import { useWorkspaceNavigation } from '../../workspace/navigation.ts';

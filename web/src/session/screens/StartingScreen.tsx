@@ -3,7 +3,7 @@ import { errorCode, NETWORK } from '../../lib/api/errors.ts';
 import { DragStrip } from '../../shell-bridge/window-controls/DragStrip.tsx';
 import { FloatingWindowControls } from '../../shell-bridge/window-controls/FloatingWindowControls.tsx';
 import { Button } from '../../ui/Button.tsx';
-import { activeWorkspace, rememberedWorkspace, useWorkspaceList } from '../../admin/workspaces.ts';
+import { activeWorkspace, rememberedWorkspace, useWorkspaceList } from '../../state/workspaces.ts';
 import './starting.css';
 
 /** Props of {@link StartingScreen}. */

@@ -1,5 +1,5 @@
 // What the list area shows before there is a message to draw.
-import { Face } from '../../../crew/faces/Face.tsx';
+import { Face } from '../../../faces/Face.tsx';
 import type { ConversationBot } from './use-conversation-bot.ts';
 
 /** Grey bubbles standing in for the history while it loads. */

@@ -1,7 +1,7 @@
 // The bot a one-to-one conversation is with, and the rest of the crew, from the workspace's bots.
 import { useMemo } from 'react';
 import { useCrew } from '../../../crew/crew-store.ts';
-import { colorReference } from '../../../crew/faces/look.ts';
+import { colorReference } from '../../../faces/look.ts';
 import type { WireAgent } from '../../../crew/wire.ts';
 
 /** What the conversation view shows of its bot. */

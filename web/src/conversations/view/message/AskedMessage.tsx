@@ -1,4 +1,4 @@
-import { Face } from '../../../crew/faces/Face.tsx';
+import { Face } from '../../../faces/Face.tsx';
 import type { ChatMessage } from '../../hub/records.ts';
 import { faceColorOf, timeText, type MessageBot } from './bots.ts';
 import { HoverActions } from './HoverActions.tsx';

@@ -1,5 +1,5 @@
 import { useMemo } from 'react';
-import { Face } from '../../../crew/faces/Face.tsx';
+import { Face } from '../../../faces/Face.tsx';
 import { parseBlocks, plainText } from '../../content/index.ts';
 import type { ChatMessage } from '../../hub/records.ts';
 import { ReplyBody } from '../ReplyBody.tsx';

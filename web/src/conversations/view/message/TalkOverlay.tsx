@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { Face } from '../../../crew/faces/Face.tsx';
+import { Face } from '../../../faces/Face.tsx';
 import type { BotTalk, ChatMessage } from '../../hub/records.ts';
 import { faceColorOf, type MessageBot } from './bots.ts';
 import { overlayTalk, TALK_LINGER_MS, talkLines } from './talk-overlay.ts';

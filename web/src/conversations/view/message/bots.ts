@@ -1,5 +1,5 @@
 // The bots a message names, as the view needs them to draw faces.
-import { colorReference } from '../../../crew/faces/look.ts';
+import { colorReference } from '../../../faces/look.ts';
 
 /** A bot with what its face needs; crew records fit as they are. */
 export interface MessageBot {

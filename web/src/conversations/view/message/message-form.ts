@@ -1,5 +1,5 @@
 // Which form a bot's reply takes on screen, and the face it shows in that form.
-import type { Expression } from '../../../crew/faces/expressions.ts';
+import type { Expression } from '../../../faces/expressions.ts';
 import type { ChatMessage } from '../../hub/records.ts';
 import { visibleSteps } from './trace.ts';
 

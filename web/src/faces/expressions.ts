@@ -1,5 +1,4 @@
 // Which expression a face shows, and what replaces its corner mark on small faces.
-import type { ActivityState } from '../../conversations/summary.ts';
 
 /** Every expression a face can show; `idle` is drawn as `resting`. */
 export type Expression =
@@ -27,8 +26,11 @@ export const EXPRESSIONS: readonly Exclude<Expression, 'idle'>[] = [
   'resting',
 ];
 
-/** A bot's expression: its one-to-one conversation's activity, or idle before there is any. */
-export function botExpression(activity: ActivityState | undefined): Expression {
+/**
+ * A bot's expression: its one-to-one conversation's activity, or idle before there is any. Every
+ * activity state of a conversation has a face of the same name, so the activity is taken as is.
+ */
+export function botExpression(activity: Exclude<Expression, 'idle'> | undefined): Expression {
   return activity ?? 'idle';
 }
 

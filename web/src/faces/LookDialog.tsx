@@ -1,8 +1,8 @@
-import { playTone } from '../../notifications/sounds/index.ts';
+import { playTone } from '../ui/sounds/index.ts';
 import { useState } from 'react';
-import { errorMessage } from '../../lib/api/error-message.ts';
-import { Button } from '../../ui/Button.tsx';
-import { Dialog } from '../../ui/Dialog.tsx';
+import { errorMessage } from '../lib/api/error-message.ts';
+import { Button } from '../ui/Button.tsx';
+import { Dialog } from '../ui/Dialog.tsx';
 import { CharacterFace } from './Face.tsx';
 import {
   CHARACTERS,

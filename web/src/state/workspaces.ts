@@ -3,8 +3,8 @@
 // every screen that shows it.
 import { useCallback, useEffect, useState } from 'react';
 import { organizationsApi, type WireInvite, type WireWorkspace } from '../lib/api/organizations.ts';
-import { pageCache } from '../state/cache.ts';
-import { readWorkspaceChoice, writeWorkspaceChoice } from '../state/workspace-choice.ts';
+import { pageCache } from './cache.ts';
+import { readWorkspaceChoice, writeWorkspaceChoice } from './workspace-choice.ts';
 
 /** Where loading the workspace list stands. */
 export type WorkspaceList =

@@ -1,6 +1,6 @@
 // A development page that draws every character in every expression, to look at.
 import { createRoot } from 'react-dom/client';
-import '../../assets/theme.css';
+import '../assets/theme.css';
 import { EXPRESSIONS } from './expressions.ts';
 import { CharacterFace } from './Face.tsx';
 import { CHARACTERS } from './look.ts';
