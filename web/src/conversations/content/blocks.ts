@@ -23,35 +23,76 @@ export interface Step {
   end: number;
 }
 
-/** The display math starting at line `i`, or undefined when the rule does not apply. */
-export function displayMath(reader: LineReader, i: number): Step | undefined {
-  const trimmed = reader.at(i).trim();
+/** The opener, closer and text after the opener of a display-math line, if it is one. */
+function mathOpener(line: string): { closer: string; bit: number; rest: string } | undefined {
+  const trimmed = line.trim();
   const opener = trimmed.startsWith('$$') ? '$$' : trimmed.startsWith('\\[') ? '\\[' : undefined;
   if (opener === undefined) {
     return undefined;
   }
   const closer = opener === '$$' ? '$$' : '\\]';
-  const rest = trimmed.slice(2).trimEnd();
+  const bit = closer === '$$' ? CLOSER_DOLLARS : CLOSER_BRACKET;
+  return { closer, bit, rest: trimmed.slice(2).trimEnd() };
+}
+
+/** The display math starting at line `i`, or undefined when the rule does not apply. */
+export function displayMath(reader: LineReader, i: number): Step | undefined {
+  const found = mathOpener(reader.at(i));
+  if (!found) {
+    return undefined;
+  }
+  const { closer, bit, rest } = found;
   const make = (tex: string, end: number): Step | undefined =>
     tex === '' ? undefined : { block: { type: 'math', tex }, end };
   if (rest.endsWith(closer) && rest.length > closer.length - 1) {
     return make(rest.slice(0, -closer.length).trim(), i + 1);
   }
-  const parts = [rest];
   // Lines passed over while searching are not recorded as read: only a closer could change the
   // outcome, and a missed closer is recorded on its own below.
-  for (let j = i + 1; j < reader.count; j++) {
-    const line = (reader.lines[j] ?? '').trimEnd();
-    if (line.endsWith(closer)) {
-      reader.at(j);
-      parts.push(line.slice(0, -closer.length));
-      return make(parts.join('\n').trim(), j + 1);
-    }
-    parts.push(line);
+  const j = reader.nextCloser(bit, i + 1);
+  if (j < 0) {
+    // The search ran to the end of the text: a closer arriving later would change this answer.
+    reader.missedClosers |= bit;
+    return undefined;
   }
-  // The search ran to the end of the text: a closer arriving later would change this answer.
-  reader.missedClosers |= closer === '$$' ? CLOSER_DOLLARS : CLOSER_BRACKET;
-  return undefined;
+  reader.at(j);
+  const parts = [rest];
+  for (let k = i + 1; k < j; k++) {
+    parts.push((reader.lines[k] ?? '').trimEnd());
+  }
+  parts.push((reader.lines[j] ?? '').trimEnd().slice(0, -closer.length));
+  return make(parts.join('\n').trim(), j + 1);
+}
+
+/**
+ * Whether line `j` starts display math, without gathering its text: a paragraph asks this of
+ * every line it takes in.
+ */
+function startsDisplayMath(reader: LineReader, j: number): boolean {
+  const found = mathOpener(reader.at(j));
+  if (!found) {
+    return false;
+  }
+  const { closer, bit, rest } = found;
+  if (rest.endsWith(closer) && rest.length > closer.length - 1) {
+    return rest.slice(0, -closer.length).trim() !== '';
+  }
+  const end = reader.nextCloser(bit, j + 1);
+  if (end < 0) {
+    reader.missedClosers |= bit;
+    return false;
+  }
+  reader.at(end);
+  if (rest.trim() !== '') {
+    return true;
+  }
+  for (let k = j + 1; k <= end; k++) {
+    const line = (reader.lines[k] ?? '').trimEnd();
+    if ((k === end ? line.slice(0, -closer.length) : line).trim() !== '') {
+      return true;
+    }
+  }
+  return false;
 }
 
 function fence(reader: LineReader, i: number, marker: string, language: string): Step {
@@ -216,7 +257,7 @@ function breaksParagraph(reader: LineReader, j: number, line: string): boolean {
     listStart(line) !== undefined ||
     QUOTE.test(line) ||
     tableStart(reader, j) ||
-    displayMath(reader, j) !== undefined
+    startsDisplayMath(reader, j)
   );
 }
 

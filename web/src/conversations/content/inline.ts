@@ -8,6 +8,63 @@ const isDigit = (c: string | undefined): boolean => c !== undefined && c >= '0' 
 const BARE_URL = /https?:\/\/[^\s<>"')\]]+/iy;
 const LINK_TARGET = /^[^)\s]+$/;
 
+/**
+ * Finds the next place at or after a position where a test holds, remembering its last answer:
+ * the scan of a line only moves forward, so a search for a closer that is not there costs one
+ * pass over the line instead of one pass per opener.
+ */
+class NextFinder {
+  private from = Infinity;
+  private found = -1;
+
+  constructor(
+    private readonly length: number,
+    private readonly holds: (at: number) => boolean,
+  ) {}
+
+  find(from: number): number {
+    if (from >= this.from && (this.found < 0 || this.found >= from)) {
+      return this.found;
+    }
+    let j = from;
+    while (j < this.length && !this.holds(j)) {
+      j++;
+    }
+    this.from = from;
+    this.found = j < this.length ? j : -1;
+    return this.found;
+  }
+}
+
+/** Closer searches of one line, shared by every opener in it. */
+export class Closers {
+  private finders = new Map<string, NextFinder>();
+
+  constructor(private readonly s: string) {}
+
+  /** The next index at or after `from` where `mark` starts. */
+  next(mark: string, from: number): number {
+    return this.finder(mark, (j) => this.s.startsWith(mark, j)).find(from);
+  }
+
+  /** The next index at or after `from` where `mark` starts right after a non-space character. */
+  nextTight(mark: string, from: number): number {
+    return this.finder(
+      `tight${mark}`,
+      (j) => this.s.startsWith(mark, j) && !isSpace(this.s[j - 1]),
+    ).find(from);
+  }
+
+  private finder(key: string, holds: (at: number) => boolean): NextFinder {
+    let finder = this.finders.get(key);
+    if (!finder) {
+      finder = new NextFinder(this.s.length, holds);
+      this.finders.set(key, finder);
+    }
+    return finder;
+  }
+}
+
 /** A token found at a position: the run it makes and where scanning resumes. */
 interface Token {
   run: InlineRun;
@@ -35,9 +92,9 @@ function dollarMathEnd(s: string, at: number): number {
 }
 
 /** Inline math starting at `at` ("\(…\)" or "$…$"), if any. */
-export function mathAt(s: string, at: number): Token | undefined {
+export function mathAt(s: string, at: number, closers = new Closers(s)): Token | undefined {
   if (s.startsWith('\\(', at)) {
-    const close = s.indexOf('\\)', at + 2);
+    const close = closers.next('\\)', at + 2);
     if (close < 0) {
       return undefined;
     }
@@ -54,17 +111,15 @@ export function mathAt(s: string, at: number): Token | undefined {
   return undefined;
 }
 
-function boldAt(s: string, at: number): Token | undefined {
+function boldAt(s: string, at: number, closers: Closers): Token | undefined {
   const mark = s.slice(at, at + 2);
   if ((mark !== '**' && mark !== '__') || s[at + 2] === undefined || isSpace(s[at + 2])) {
     return undefined;
   }
-  for (let j = s.indexOf(mark, at + 3); j >= 0; j = s.indexOf(mark, j + 1)) {
-    if (!isSpace(s[j - 1])) {
-      return { run: { type: 'bold', children: parseInline(s.slice(at + 2, j)) }, end: j + 2 };
-    }
-  }
-  return undefined;
+  const j = closers.nextTight(mark, at + 3);
+  return j < 0
+    ? undefined
+    : { run: { type: 'bold', children: parseInline(s.slice(at + 2, j)) }, end: j + 2 };
 }
 
 function italicAt(s: string, at: number, before: string | undefined): Token | undefined {
@@ -94,12 +149,12 @@ function italicAt(s: string, at: number, before: string | undefined): Token | un
   return { run: { type: 'italic', children: parseInline(s.slice(at + 1, close)) }, end: close + 1 };
 }
 
-function linkAt(s: string, at: number): Token | undefined {
-  const labelEnd = s.indexOf(']', at + 1);
+function linkAt(s: string, at: number, closers: Closers): Token | undefined {
+  const labelEnd = closers.next(']', at + 1);
   if (labelEnd < 0 || s[labelEnd + 1] !== '(') {
     return undefined;
   }
-  const targetEnd = s.indexOf(')', labelEnd + 2);
+  const targetEnd = closers.next(')', labelEnd + 2);
   if (targetEnd < 0) {
     return undefined;
   }
@@ -132,6 +187,7 @@ const SPECIAL = /[`\\$*_[hH]/g;
 /** Parses one line of reply text into inline runs. */
 export function parseInline(s: string): InlineRun[] {
   const runs: InlineRun[] = [];
+  const closers = new Closers(s);
   // Pending text is `prefix` followed by s[from, i); slicing instead of appending keeps long plain
   // lines cheap.
   let prefix = '';
@@ -156,7 +212,7 @@ export function parseInline(s: string): InlineRun[] {
     let token: Token | undefined;
     switch (s[i]) {
       case '`': {
-        const close = s.indexOf('`', i + 1);
+        const close = closers.next('`', i + 1);
         if (close > i + 1) {
           token = { run: { type: 'code', text: s.slice(i + 1, close) }, end: close + 1 };
         }
@@ -169,17 +225,17 @@ export function parseInline(s: string): InlineRun[] {
           from = i;
           continue;
         }
-        token = mathAt(s, i);
+        token = mathAt(s, i, closers);
         break;
       case '$':
-        token = mathAt(s, i);
+        token = mathAt(s, i, closers);
         break;
       case '*':
       case '_':
-        token = boldAt(s, i) ?? italicAt(s, i, lastPending(i));
+        token = boldAt(s, i, closers) ?? italicAt(s, i, lastPending(i));
         break;
       case '[':
-        token = linkAt(s, i);
+        token = linkAt(s, i, closers);
         break;
       default:
         token = bareUrlAt(s, i, lastPending(i));

@@ -10,7 +10,31 @@ export class LineReader {
   /** Closers that a display-math rule searched to the end of the text without finding. */
   missedClosers = 0;
 
+  /** For each closer bit, the next line at or after each index that ends with it (-1: none). */
+  private closerLines = new Map<number, Int32Array>();
+
   constructor(readonly lines: readonly string[]) {}
+
+  /**
+   * The first line at or after `from` that ends with the closer `bit`, or -1. Built once per
+   * reader in one backward pass, so searching from every line of a long reply stays linear.
+   */
+  nextCloser(bit: number, from: number): number {
+    let table = this.closerLines.get(bit);
+    if (!table) {
+      table = new Int32Array(this.lines.length + 1);
+      let next = -1;
+      table[this.lines.length] = -1;
+      for (let j = this.lines.length - 1; j >= 0; j--) {
+        if (closersIn(this.lines[j] ?? '') & bit) {
+          next = j;
+        }
+        table[j] = next;
+      }
+      this.closerLines.set(bit, table);
+    }
+    return from >= this.lines.length ? -1 : (table[from] ?? -1);
+  }
 
   /** The number of lines, the last of which may still be growing. */
   get count(): number {

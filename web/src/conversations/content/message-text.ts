@@ -1,4 +1,4 @@
-import { mathAt } from './inline.ts';
+import { Closers, mathAt } from './inline.ts';
 
 /** A piece of the person's own message: text as written, or math. */
 export type MessageRun =
@@ -6,12 +6,16 @@ export type MessageRun =
 
 const isAlnum = (c: string | undefined): boolean => c !== undefined && /^[A-Za-z0-9]$/.test(c);
 
-function displayAt(text: string, at: number): { tex: string; end: number } | undefined {
+function displayAt(
+  text: string,
+  at: number,
+  closers: Closers,
+): { tex: string; end: number } | undefined {
   const closer = text.startsWith('$$', at) ? '$$' : text.startsWith('\\[', at) ? '\\]' : undefined;
   if (closer === undefined) {
     return undefined;
   }
-  const close = text.indexOf(closer, at + 2);
+  const close = closers.next(closer, at + 2);
   const tex = close < 0 ? '' : text.slice(at + 2, close).trim();
   return tex === '' ? undefined : { tex, end: close + 2 };
 }
@@ -22,6 +26,7 @@ function displayAt(text: string, at: number): { tex: string; end: number } | und
  */
 export function splitMessageMath(text: string): MessageRun[] {
   const runs: MessageRun[] = [];
+  const closers = new Closers(text);
   let from = 0;
   const flush = (to: number): void => {
     if (to > from) {
@@ -33,7 +38,7 @@ export function splitMessageMath(text: string): MessageRun[] {
     if (c !== '$' && c !== '\\') {
       continue;
     }
-    const display = displayAt(text, i);
+    const display = displayAt(text, i, closers);
     if (display) {
       flush(i);
       runs.push({ type: 'math', tex: display.tex, display: true });
@@ -44,7 +49,7 @@ export function splitMessageMath(text: string): MessageRun[] {
     if (c === '$' && (isAlnum(text[i - 1]) || text[i - 1] === '\\')) {
       continue;
     }
-    const inline = mathAt(text, i);
+    const inline = mathAt(text, i, closers);
     if (inline?.run.type === 'math') {
       flush(i);
       runs.push({ type: 'math', tex: inline.run.tex, display: false });

@@ -1,8 +1,14 @@
 import { act, fireEvent, render } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { installFakeShell, removeFakeShell } from '../../shell-bridge/testing.ts';
-import { ReplyBody } from './ReplyBody.tsx';
+import { ReplyBody as DrawnBody } from './ReplyBody.tsx';
 import { ReplyInline } from './ReplyInline.tsx';
+import { useReplyBlocks } from './use-reply-blocks.ts';
+
+/** A reply's body fed the way a message feeds it: its text parsed by the message's own parser. */
+function ReplyBody({ id, text, streaming }: { id: string; text: string; streaming: boolean }) {
+  return <DrawnBody blocks={useReplyBlocks(id, text)} streaming={streaming} />;
+}
 
 afterEach(() => {
   removeFakeShell();

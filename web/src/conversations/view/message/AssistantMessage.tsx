@@ -1,8 +1,9 @@
 import { useMemo } from 'react';
 import { Face } from '../../../faces/Face.tsx';
-import { parseBlocks, plainText } from '../../content/index.ts';
+import { plainText } from '../../content/index.ts';
 import type { ChatMessage } from '../../hub/records.ts';
 import { ReplyBody } from '../ReplyBody.tsx';
+import { useReplyBlocks } from '../use-reply-blocks.ts';
 import { faceColorOf, timeText, type MessageBot } from './bots.ts';
 import { FinishedTalks } from './FinishedTalks.tsx';
 import { copyText, HoverActions } from './HoverActions.tsx';
@@ -86,9 +87,10 @@ export function AssistantMessage({ message, bot, crew, ...extras }: AssistantMes
 function FullBody({ message }: { readonly message: ChatMessage }) {
   const streams = textStreams(message);
   const blank = message.text.trim() === '';
+  const blocks = useReplyBlocks(message.id, message.text);
   const plain = useMemo(
-    () => (streams || blank ? '' : plainText(parseBlocks(message.text)).trim()),
-    [streams, blank, message.text],
+    () => (streams || blank ? '' : plainText(blocks).trim()),
+    [streams, blank, blocks],
   );
   const hasFiles = (message.attachments ?? []).length > 0;
   if (blank) {
@@ -102,7 +104,7 @@ function FullBody({ message }: { readonly message: ChatMessage }) {
   }
   return (
     <div className="korvi-msg-body">
-      <ReplyBody id={message.id} text={message.text} streaming={streams} />
+      <ReplyBody blocks={blocks} streaming={streams} />
       {!streams && message.sentAt !== undefined && (
         <time className="korvi-msg-time" dateTime={new Date(message.sentAt).toISOString()}>
           {timeText(message.sentAt)}

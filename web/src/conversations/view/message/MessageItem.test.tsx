@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ChatMessage, ToolCall } from '../../hub/records.ts';
+import { ContentParser } from '../../content/index.ts';
 import { subscribeComposer, type ComposerRequest } from '../list/composer-bridge.ts';
 import { MessageItem } from '../MessageItem.tsx';
 
@@ -200,5 +201,36 @@ describe('a message another bot asked with', () => {
     expect(expression(container)).toBe('talking');
     expect(container.querySelector('.korvi-msg-bubble-dashed')).not.toBeNull();
     expect(screen.queryByRole('button', { name: 'Edit message' })).toBeNull();
+  });
+});
+
+describe('parsing a reply', () => {
+  it('feeds each piece of the text to the parser once, through streaming and after it ends', () => {
+    const append = vi.spyOn(ContentParser.prototype, 'append');
+    const message = (text: string, pending: boolean): ChatMessage => ({
+      id: 'm1',
+      role: 'assistant',
+      text,
+      pending,
+      startedAt: 1,
+    });
+    const item = (m: ChatMessage) => (
+      <ol>
+        <MessageItem
+          message={m}
+          bot={bot}
+          crew={crew}
+          onAnswer={() => undefined}
+          onAnswerInput={() => undefined}
+        />
+      </ol>
+    );
+    const { rerender } = render(item(message('Hello', true)));
+    rerender(item(message('Hello **world**', true)));
+    rerender(item(message('Hello **world**\n\n- done', false)));
+    rerender(item(message('Hello **world**\n\n- done', false)));
+    const fed = append.mock.calls.map(([delta]) => delta).join('');
+    append.mockRestore();
+    expect(fed).toBe('Hello **world**\n\n- done');
   });
 });
