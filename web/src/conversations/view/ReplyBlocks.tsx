@@ -1,6 +1,13 @@
 // Parsed reply blocks drawn as React elements; nothing from a reply is ever inserted as HTML.
 import { Fragment } from 'react';
-import type { Block, CalloutKind, InlineRun, ListItem } from '../content/index.ts';
+import { FailSafe } from '../../ui/FailSafe.tsx';
+import {
+  plainText,
+  type Block,
+  type CalloutKind,
+  type InlineRun,
+  type ListItem,
+} from '../content/index.ts';
 import { ChartBlock } from './charts/ChartBlock.tsx';
 import { fenceWord } from './code-caption.ts';
 import { ReplyInline } from './ReplyInline.tsx';
@@ -168,14 +175,18 @@ export interface ReplyBlocksProps {
   readonly caretAfterLast?: boolean;
 }
 
-/** A run of blocks, in order. */
+/** What a block shows when drawing it failed: its text, as written. */
+function BlockSource({ block }: { readonly block: Block }) {
+  const text = block.type === 'math' ? block.tex : plainText([block]);
+  return <pre className="korvi-reply-fallback">{text}</pre>;
+}
+
+/** A run of blocks, in order; a block that fails to draw shows its text and the others stay. */
 export function ReplyBlocks({ blocks, caretAfterLast = false }: ReplyBlocksProps) {
   return blocks.map((block, index) => (
-    <ReplyBlock
-      key={index}
-      block={block}
-      caretFollows={caretAfterLast && index === blocks.length - 1}
-    />
+    <FailSafe key={index} resetKey={block} fallback={<BlockSource block={block} />}>
+      <ReplyBlock block={block} caretFollows={caretAfterLast && index === blocks.length - 1} />
+    </FailSafe>
   ));
 }
 

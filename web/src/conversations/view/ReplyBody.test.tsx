@@ -1,4 +1,4 @@
-import { act, fireEvent, render } from '@testing-library/react';
+import { act, fireEvent, render, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { installFakeShell, removeFakeShell } from '../../shell-bridge/testing.ts';
 import { ReplyBody as DrawnBody } from './ReplyBody.tsx';
@@ -152,4 +152,20 @@ describe('reply links', () => {
       expect(shell.calls).toEqual([{ cmd: 'open_external', args: { url: href } }]);
     },
   );
+});
+
+describe('a reply that breaks the math typesetter', () => {
+  it('shows the TeX of math nested too deeply to typeset, and the rest of the reply', async () => {
+    const tex = `${'{'.repeat(6000)}x${'}'.repeat(6000)}`;
+    const container = draw(`Before\n\n$$ ${tex} $$\n\nInline $${tex}$ too\n\nAfter`);
+    await waitFor(() => {
+      expect(container.querySelectorAll('.katex-error')).toHaveLength(2);
+    });
+    expect([...container.querySelectorAll('.katex-error')].map((e) => e.textContent)).toEqual([
+      tex,
+      tex,
+    ]);
+    expect(container.textContent).toContain('Before');
+    expect(container.textContent).toContain('After');
+  });
 });
