@@ -3,9 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "cookie_store_impl.hpp"
+#include "korvi/common/errno_error.hpp"
+#include "korvi/common/file_descriptor.hpp"
 
 namespace korvi::http {
 namespace {
@@ -21,12 +22,9 @@ void unlock_shared(CURL*, curl_lock_data data, void* user) {
 // Cookies are credentials: the file must be readable by its owner only, also when it
 // already existed with a wider mode. curl keeps the mode when it replaces the file.
 Result<void> create_private_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return fail("Can't open the cookie file " + path + ": " + std::strerror(errno));
-  const int rc = ::fchmod(fd, 0600);
-  const int saved = errno;
-  ::close(fd);
-  if (rc != 0) return fail("Can't protect the cookie file " + path + ": " + std::strerror(saved));
+  const FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+  if (!fd) return errno_error("Can't open the cookie file " + path);
+  if (::fchmod(fd.get(), 0600) != 0) return errno_error("Can't protect the cookie file " + path);
   return {};
 }
 

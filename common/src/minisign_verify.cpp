@@ -3,11 +3,10 @@
 
 #include <sodium.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <vector>
 
+#include "korvi/common/errno_error.hpp"
 #include "korvi/common/minisign.hpp"
 #include "minisign_format.hpp"
 #include "sodium_init.hpp"
@@ -84,14 +83,14 @@ Result<void> verify(const PublicKey& key, const Signature& signature, std::strin
 Result<void> verify_file(const PublicKey& key, const Signature& signature,
                          const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("I/O error: " + std::string(std::strerror(errno)));
+  if (!in) return errno_error("I/O error");
   Verifier verifier(key, signature);
   std::vector<char> buffer(1 << 16);
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     verifier.update(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
   }
-  if (in.bad()) return fail("I/O error: " + std::string(std::strerror(errno)));
+  if (in.bad()) return errno_error("I/O error");
   return verifier.finish();
 }
 

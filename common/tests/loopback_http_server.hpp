@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "korvi/common/file_descriptor.hpp"
+
 namespace korvi::testing {
 
 /// One request as the server received it.
@@ -88,33 +90,31 @@ inline std::string http_answer(int status, const std::string& reason, const std:
 class LoopbackHttpServer {
  public:
   explicit LoopbackHttpServer(Handler handler) : handler_(std::move(handler)) {
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listen_fd_.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    if (listen_fd_ < 0 || ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
-        ::listen(listen_fd_, 16) != 0 ||
-        ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (!listen_fd_ || ::bind(listen_fd_.get(), reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+        ::listen(listen_fd_.get(), 16) != 0 ||
+        ::getsockname(listen_fd_.get(), reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
       throw std::runtime_error("test server: can't listen");
     }
     port_ = ntohs(addr.sin_port);
-    stop_fd_ = ::eventfd(0, EFD_CLOEXEC);
+    stop_fd_.reset(::eventfd(0, EFD_CLOEXEC));
     acceptor_ = std::thread([this] { accept_loop(); });
   }
 
   ~LoopbackHttpServer() {
     stopping_ = true;
     std::uint64_t one = 1;
-    (void)!::write(stop_fd_, &one, sizeof one);
+    (void)!::write(stop_fd_.get(), &one, sizeof one);
     acceptor_.join();
     {
       std::lock_guard lock(mutex_);
       for (int fd : open_fds_) ::shutdown(fd, SHUT_RDWR);
     }
     for (auto& t : workers_) t.join();
-    ::close(listen_fd_);
-    ::close(stop_fd_);
   }
 
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
@@ -133,9 +133,9 @@ class LoopbackHttpServer {
  private:
   void accept_loop() {
     while (!stopping_) {
-      pollfd p[2] = {{listen_fd_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+      pollfd p[2] = {{listen_fd_.get(), POLLIN, 0}, {stop_fd_.get(), POLLIN, 0}};
       if (::poll(p, 2, -1) <= 0 || (p[1].revents & POLLIN) != 0) return;
-      const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int fd = ::accept4(listen_fd_.get(), nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
       std::lock_guard lock(mutex_);
       open_fds_.push_back(fd);
@@ -144,6 +144,7 @@ class LoopbackHttpServer {
   }
 
   void serve(int fd) {
+    FileDescriptor owned(fd);
     ReceivedRequest request;
     if (read_request(fd, request)) {
       {
@@ -154,8 +155,9 @@ class LoopbackHttpServer {
       handler_(request, connection);
     }
     std::lock_guard lock(mutex_);
+    // Closed under the lock, so the destructor never shuts down a number the system reused.
     std::erase(open_fds_, fd);
-    ::close(fd);
+    owned.reset();
   }
 
   static bool read_request(int fd, ReceivedRequest& out) {
@@ -195,8 +197,8 @@ class LoopbackHttpServer {
   }
 
   Handler handler_;
-  int listen_fd_ = -1;
-  int stop_fd_ = -1;
+  FileDescriptor listen_fd_;
+  FileDescriptor stop_fd_;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
   std::thread acceptor_;

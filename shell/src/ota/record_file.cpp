@@ -5,27 +5,27 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
-#include "ota/file_descriptor.hpp"
+#include "korvi/common/errno_error.hpp"
+#include "korvi/common/file_descriptor.hpp"
 
 namespace korvi::ota {
 namespace fs = std::filesystem;
 namespace {
 
 Error system_error(const std::string& what, const fs::path& path) {
-  return fail(what + " " + path.string() + ": " + std::strerror(errno));
+  return errno_error(what + " " + path.string());
 }
 
-Result<void> write_all(int fd, std::string_view bytes) {
+Result<void> write_all(int fd, std::string_view bytes, const fs::path& path) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return fail(std::strerror(errno));
+      return system_error("Can't write", path);
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
@@ -63,10 +63,8 @@ Result<void> save_record(const fs::path& update_dir, const UpdateRecord& record)
   const std::string text = serialise_record(record);
   {
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (file.get() < 0) return system_error("Can't write", temporary);
-    if (auto written = write_all(file.get(), text); !written) {
-      return fail("Can't write " + temporary.string() + ": " + written.error().message);
-    }
+    if (!file) return system_error("Can't write", temporary);
+    if (auto written = write_all(file.get(), text, temporary); !written) return written;
     if (::fsync(file.get()) != 0) return system_error("Can't flush", temporary);
     if (file.close_now() != 0) return system_error("Can't close", temporary);
   }

@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "korvi/common/errno_error.hpp"
+#include "korvi/common/file_descriptor.hpp"
 #include "korvi/common/minisign.hpp"
 #include "ota/download.hpp"
-#include "ota/file_descriptor.hpp"
 
 namespace korvi::ota {
 namespace fs = std::filesystem;
@@ -25,10 +25,6 @@ constexpr std::size_t kMaxReleaseBytes = 512 * 1024 * 1024;
 std::string optional_text(const nlohmann::json& json, const char* key) {
   const auto it = json.find(key);
   return (it != json.end() && it->is_string()) ? it->get<std::string>() : std::string();
-}
-
-Error errno_error(const std::string& what) {
-  return fail(what + ": " + std::strerror(errno));
 }
 
 /// Reads the feed and keeps the release only when it is newer than what runs.

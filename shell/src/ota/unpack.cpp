@@ -12,11 +12,13 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "korvi/common/errno_error.hpp"
+#include "korvi/common/file_descriptor.hpp"
 
 namespace korvi::ota {
 namespace {
@@ -25,31 +27,6 @@ struct ArchiveReadFree {
   void operator()(archive* handle) const { archive_read_free(handle); }
 };
 using ArchiveReader = std::unique_ptr<archive, ArchiveReadFree>;
-
-// Owns a file descriptor.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
-Error system_error(std::string_view path) {
-  return fail(std::string(path) + ": " + std::strerror(errno));
-}
 
 Error reader_error(archive* reader) {
   const char* text = archive_error_string(reader);
@@ -62,15 +39,17 @@ bool is_separator(char c) {
 
 // Opens (creating when missing) each folder of `folders` below `root`. O_NOFOLLOW with
 // O_DIRECTORY refuses links and files, so an earlier entry can never redirect a later one.
-Result<Fd> open_folders(const Fd& root, const std::vector<std::string>& folders, std::size_t count,
-                        std::string_view path) {
-  Fd current(::openat(root.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!current.valid()) return system_error(path);
+Result<FileDescriptor> open_folders(const FileDescriptor& root,
+                                    const std::vector<std::string>& folders, std::size_t count,
+                                    std::string_view path) {
+  FileDescriptor current(::openat(root.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!current.valid()) return errno_error(path);
   for (std::size_t i = 0; i < count; ++i) {
     const char* name = folders[i].c_str();
-    if (::mkdirat(current.get(), name, 0755) != 0 && errno != EEXIST) return system_error(path);
-    Fd next(::openat(current.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!next.valid()) return system_error(path);
+    if (::mkdirat(current.get(), name, 0755) != 0 && errno != EEXIST) return errno_error(path);
+    FileDescriptor next(
+        ::openat(current.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!next.valid()) return errno_error(path);
     current = std::move(next);
   }
   return current;
@@ -81,7 +60,7 @@ Result<void> write_all(int fd, const char* data, std::size_t size, std::string_v
     const ssize_t written = ::write(fd, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return system_error(path);
+      return errno_error(path);
     }
     data += written;
     size -= static_cast<std::size_t>(written);
@@ -89,19 +68,17 @@ Result<void> write_all(int fd, const char* data, std::size_t size, std::string_v
   return {};
 }
 
-Result<void> write_file(archive* reader, const Fd& root, const std::vector<std::string>& parts,
-                        std::string_view path) {
+Result<void> write_file(archive* reader, const FileDescriptor& root,
+                        const std::vector<std::string>& parts, std::string_view path) {
   auto parent = open_folders(root, parts, parts.size() - 1, path);
   if (!parent) return parent.error();
-  Fd file(::openat(parent->get(), parts.back().c_str(),
-                   O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
-  if (!file.valid()) return system_error(path);
+  FileDescriptor file(::openat(parent->get(), parts.back().c_str(),
+                               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                               0644));
+  if (!file.valid()) return errno_error(path);
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0) return system_error(path);
-  if (!S_ISREG(info.st_mode)) {
-    errno = EEXIST;
-    return system_error(path);
-  }
+  if (::fstat(file.get(), &info) != 0) return errno_error(path);
+  if (!S_ISREG(info.st_mode)) return errno_error(path, EEXIST);
   std::array<char, 1 << 16> buffer{};
   for (;;) {
     const la_ssize_t got = archive_read_data(reader, buffer.data(), buffer.size());
@@ -144,8 +121,9 @@ Result<void> unpack_bundle(std::string_view archive_bytes,
       ARCHIVE_OK) {
     return reader_error(reader.get());
   }
-  const Fd root(::open(working_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!root.valid()) return system_error(working_folder.string());
+  const FileDescriptor root(
+      ::open(working_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!root.valid()) return errno_error(working_folder.string());
 
   for (;;) {
     archive_entry* entry = nullptr;

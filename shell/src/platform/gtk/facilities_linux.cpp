@@ -3,12 +3,11 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "korvi/common/errno_error.hpp"
 #include "platform/facilities.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_tray.hpp"
@@ -209,7 +208,7 @@ Result<void> restart_process(const std::vector<std::string>& args) {
   for (auto& arg : owned) argv.push_back(arg.data());
   argv.push_back(nullptr);
   ::execv("/proc/self/exe", argv.data());
-  return fail(std::string("The restart failed: ") + std::strerror(errno));
+  return errno_error("The restart failed");
 }
 
 }  // namespace korvi::platform

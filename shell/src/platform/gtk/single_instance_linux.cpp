@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "korvi/common/errno_error.hpp"
+#include "korvi/common/file_descriptor.hpp"
 #include "korvi/common/utf8.hpp"
 #include "platform/single_instance.hpp"
 
@@ -22,29 +24,6 @@ namespace {
 
 constexpr std::size_t kMaxMessage = 1U << 20U;
 constexpr int kTimeoutMs = 5000;
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 struct Address {
   sockaddr_un raw{};
@@ -117,12 +96,12 @@ bool same_user(int fd) {
 
 class LinuxSingleInstance final : public SingleInstance {
  public:
-  explicit LinuxSingleInstance(UniqueFd listener) : listener_(std::move(listener)) {}
+  explicit LinuxSingleInstance(FileDescriptor listener) : listener_(std::move(listener)) {}
 
   void serve(std::function<void(std::vector<std::string>)> on_handover) override {
     std::thread([fd = listener_.get(), on_handover = std::move(on_handover)] {
       for (;;) {
-        UniqueFd client(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC));
+        FileDescriptor client(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC));
         if (!client) {
           if (errno == EINTR || errno == ECONNABORTED) continue;
           return;
@@ -144,12 +123,12 @@ class LinuxSingleInstance final : public SingleInstance {
   }
 
  private:
-  UniqueFd listener_;
+  FileDescriptor listener_;
 };
 
 Result<bool> hand_over(const Address& address, const std::vector<std::string>& args) {
-  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd) return fail(std::string("No socket for the hand-over: ") + std::strerror(errno));
+  FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) return errno_error("No socket for the hand-over");
   if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address.raw), address.size) != 0) {
     return false;
   }
@@ -174,16 +153,16 @@ Result<InstanceClaim> claim_single_instance(const std::string& key,
   // A holder that is just exiting can refuse the hand-over and free the name a moment
   // later; a few rounds settle that race.
   for (int attempt = 0; attempt < 20; ++attempt) {
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd) return fail(std::string("No socket for the single instance: ") + std::strerror(errno));
+    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) return errno_error("No socket for the single instance");
     if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address.raw), address.size) == 0) {
       if (::listen(fd.get(), 16) != 0) {
-        return fail(std::string("Cannot listen for later launches: ") + std::strerror(errno));
+        return errno_error("Cannot listen for later launches");
       }
       return InstanceClaim{std::make_unique<LinuxSingleInstance>(std::move(fd))};
     }
     if (errno != EADDRINUSE) {
-      return fail(std::string("Cannot claim the single instance: ") + std::strerror(errno));
+      return errno_error("Cannot claim the single instance");
     }
     auto handed = hand_over(address, args);
     if (!handed) return handed.error();
