@@ -33,6 +33,15 @@ GObjectPtr<T> retain(T* object) {
   return GObjectPtr<T>(object);
 }
 
+struct GBytesUnref {
+  void operator()(GBytes* bytes) const {
+    if (bytes != nullptr) g_bytes_unref(bytes);
+  }
+};
+
+/// Owns one reference to a GBytes.
+using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
+
 struct GFreeDeleter {
   void operator()(gpointer memory) const { g_free(memory); }
 };

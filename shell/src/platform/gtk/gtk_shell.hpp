@@ -5,13 +5,16 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/gtk/automation.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_tray.hpp"
 #include "platform/gtk/gtk_window.hpp"
+#include "platform/gtk/navigation_policy.hpp"
+#include "platform/gtk/scheme_server.hpp"
+#include "platform/gtk/script_bridge.hpp"
 #include "platform/shell.hpp"
 
 namespace korvi::platform::gtk {
@@ -40,35 +43,15 @@ class GtkShell final : public Shell {
   void exit(int code) override;
 
  private:
-  struct Command {
-    CommandRuns runs;
-    CommandHandler handler;
-  };
-
   Result<void> build_window();
-  std::string origin_prefix() const;
-  void deliver_to_listeners(const std::string& event, const Json& payload);
 
-  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
-  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
-                                   WebKitPolicyDecisionType type, gpointer self);
-  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
-  static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
-                                        gpointer self);
-  static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* message,
-                                    WebKitScriptMessageReply* reply, gpointer self);
-  static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session,
-                                    gpointer self);
-  static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer self);
   static void on_window_destroy(GtkWidget* widget, gpointer self);
-  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
   ShellSettings settings_;
-  std::string token_;
-  mutable std::mutex assets_mutex_;
-  std::shared_ptr<const AssetProvider> assets_;
-  std::map<std::string, Command, std::less<>> commands_;
-  std::multimap<std::string, std::function<void(const Json&)>, std::less<>> listeners_;
+  SchemeServer scheme_;
+  ScriptBridge bridge_;
+  NavigationPolicy policy_;
+  Automation automation_;
   std::vector<std::function<void()>> setup_hooks_;
   std::map<std::string, std::unique_ptr<GtkTray>, std::less<>> trays_;
 
