@@ -8,7 +8,7 @@ import { badgeText, bellLabel, timeLabel } from './labels.ts';
 import type { NotificationFeed, NotificationsApi } from './notification-store.ts';
 import type { WireNotification } from './records.ts';
 import { useNotificationList, type NotificationListHandle } from './use-notification-list.ts';
-import { useOpenNotification } from './use-open-notification.ts';
+import { NO_MOVES, useOpenNotification, type OpenMoves } from './use-open-notification.ts';
 import './notifications.css';
 
 /** Props of {@link Bell}. */
@@ -17,6 +17,8 @@ export interface BellProps {
   readonly workspaceId: string;
   /** Shows the workspaces tab of the settings, where invitations wait. */
   readonly onWorkspaceSettings: () => void;
+  /** The moves of the screen the bell sits on, made when a notification is opened. */
+  readonly moves?: OpenMoves;
   readonly api?: NotificationsApi;
   readonly feed?: NotificationFeed;
 }
@@ -103,6 +105,7 @@ export function Bell({
   userId,
   workspaceId,
   onWorkspaceSettings,
+  moves = NO_MOVES,
   api = notificationsApi,
   feed,
 }: BellProps) {
@@ -113,6 +116,7 @@ export function Bell({
     workspaceId,
     markRead: list.markRead,
     onWorkspaceSettings,
+    moves,
   });
   const badge = badgeText(list.unread);
   return (

@@ -1,3 +1,5 @@
+// The notification settings page. It is shown only inside the settings frame, which brings the
+// styles every settings page shares, so it loads none of its own.
 import { useRef, useState } from 'react';
 import { errorMessage } from '../lib/api/error-message.ts';
 import { userApi, type WireSettings } from '../lib/api/me.ts';
@@ -5,7 +7,6 @@ import { useResource } from '../state/use-resource.ts';
 import { Button } from '../ui/Button.tsx';
 import { Switch } from '../ui/Switch.tsx';
 import { playTone, useUiSounds, writeUiSounds } from '../ui/sounds/index.ts';
-import '../admin/admin.css';
 
 /** The kinds of message the service may send, in the order the page lists them. */
 export const NOTIFICATION_KINDS = [

@@ -10,7 +10,7 @@ import { botOf, type WireNotification } from './records.ts';
 import { routeNotification } from './routing.ts';
 import { dropToast, pushToast, TOAST_MS } from './toast-stack.ts';
 import { useNotificationList } from './use-notification-list.ts';
-import { useOpenNotification } from './use-open-notification.ts';
+import { NO_MOVES, useOpenNotification, type OpenMoves } from './use-open-notification.ts';
 import '../ui/toast.css';
 import './notifications.css';
 
@@ -21,6 +21,8 @@ export interface NotificationToastsProps {
   /** The bot whose chat is on screen, if any. */
   readonly chatOnScreen: string | undefined;
   readonly onWorkspaceSettings: () => void;
+  /** The moves of the screen the toasts sit on, made when a notification is opened. */
+  readonly moves?: OpenMoves;
   readonly api?: NotificationsApi;
   readonly feed?: NotificationFeed;
   /** Whether the window has focus; the document's own answer by default. */
@@ -40,6 +42,7 @@ export function NotificationToasts({
   workspaceId,
   chatOnScreen,
   onWorkspaceSettings,
+  moves = NO_MOVES,
   api = notificationsApi,
   feed,
   focused = documentFocused,
@@ -140,6 +143,7 @@ export function NotificationToasts({
     markRead,
     onWorkspaceSettings,
     dropToast: dismiss,
+    moves,
   });
 
   if (toasts.length === 0) {

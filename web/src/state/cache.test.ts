@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { memoryStorage } from '../session/testing.ts';
+import { memoryStorage } from './testing.ts';
 import { CACHE_PREFIX, createCache } from './cache.ts';
 import { readWorkspaceChoice, WORKSPACE_KEY, writeWorkspaceChoice } from './workspace-choice.ts';
 

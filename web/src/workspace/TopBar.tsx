@@ -13,6 +13,7 @@ import { WindowControls } from '../shell-bridge/window-controls/WindowControls.t
 import { useTitleBarMode } from '../shell-bridge/window-controls/title-bar-mode-store.ts';
 import { Tooltip } from '../ui/Tooltip.tsx';
 import { AccountMenu } from './AccountMenu.tsx';
+import { useWorkspaceNavigation } from './navigation.ts';
 import './top-bar.css';
 
 /** What the top bar's title shows. */
@@ -75,6 +76,7 @@ function IconButton({
 /** The workspace screen's top bar; its empty stretches move the window. */
 export function TopBar(props: TopBarProps) {
   const titleBar = useTitleBarMode();
+  const navigation = useWorkspaceNavigation();
   const { title, panelName, agentSettings } = props;
   const TitleIcon = title?.icon;
   return (
@@ -132,6 +134,7 @@ export function TopBar(props: TopBarProps) {
           userId={props.session.user.id}
           workspaceId={props.workspace.id}
           onWorkspaceSettings={props.onWorkspaceSettings}
+          moves={navigation}
         />
         <AccountMenu session={props.session} onProfile={props.onProfile} />
       </div>

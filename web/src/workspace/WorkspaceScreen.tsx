@@ -234,6 +234,7 @@ export default function WorkspaceScreen({
           onWorkspaceSettings={() => {
             dispatch({ type: 'settings-page', page: 'workspaces' });
           }}
+          moves={navigation}
         />
         <WatchDialog
           botName={watching}

@@ -1,8 +1,8 @@
-// The page's one API client. The session layer sits above this one, so it hands its token
-// provider down at start instead of being imported here.
+// The page's one API client. The session layer and the shell bridge sit above this one, so they
+// hand the token provider and the transport down at start instead of being imported here.
 import { createApi, createCall, createPublicApi, type TokenSource } from './client.ts';
 import { signedOutError } from './errors.ts';
-import { send } from './send.ts';
+import { browserSend, type Send } from './send.ts';
 
 const NO_SESSION: TokenSource = {
   accessToken: () => Promise.reject(signedOutError()),
@@ -16,8 +16,16 @@ export function setTokenSource(source: TokenSource): void {
   tokenSource = source;
 }
 
+// Until the page's entry hands in the transport of its build, requests go to the page's origin.
+let transport: Send = browserSend;
+
+/** Installs the transport of this build; called once by the page's entry before it draws. */
+export function setTransport(next: Send): void {
+  transport = next;
+}
+
 /** The raw request function over this build's transport. */
-export const call = createCall(send);
+export const call = createCall((path, options) => transport(path, options));
 
 /** The authenticated caller every `api` operation runs on. */
 export const api = createApi(call, {

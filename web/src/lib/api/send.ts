@@ -1,7 +1,5 @@
-// The one place that knows whether a request travels through the desktop shell or the browser.
-import { shellFetch } from '../../shell-bridge/http.ts';
-import { isInsideShell } from '../../shell-bridge/inside-shell.ts';
-import { API_BASE_URL } from './build-environment.ts';
+// How a request reaches the service, as the API client sees it. The road itself (the desktop
+// shell's native requests or the browser's fetch) is chosen above this layer and handed in.
 
 /** How one request is made: the method, its headers, an optional JSON text and an abort signal. */
 export interface SendOptions {
@@ -14,7 +12,8 @@ export interface SendOptions {
 /** Sends a request for an API path (query included) and answers the service's response. */
 export type Send = (path: string, options: SendOptions) => Promise<Response>;
 
-function requestInit(options: SendOptions): RequestInit {
+/** The options of a request as the browser's fetch takes them. */
+export function requestInit(options: SendOptions): RequestInit {
   return {
     method: options.method,
     headers: options.headers,
@@ -23,17 +22,5 @@ function requestInit(options: SendOptions): RequestInit {
   };
 }
 
-/**
- * Makes the transport for an API base URL. Inside the shell the request goes natively to the
- * absolute URL, free of the page's cross-origin rules; in a browser it goes to the page's own
- * origin, where the service serves the interface.
- */
-export function createSend(apiUrl: string): Send {
-  return (path, options) =>
-    isInsideShell()
-      ? shellFetch(apiUrl + path, requestInit(options))
-      : fetch(path, requestInit(options));
-}
-
-/** The transport of this build. */
-export const send: Send = createSend(API_BASE_URL);
+/** Sends to the page's own origin, where the service serves the interface to a browser. */
+export const browserSend: Send = (path, options) => fetch(path, requestInit(options));

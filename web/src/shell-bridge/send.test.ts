@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { encodeBase64 } from '../base64.ts';
-import { installFakeShell } from '../../shell-bridge/testing.ts';
+import { encodeBase64 } from '../lib/base64.ts';
+import { installFakeShell } from './testing.ts';
 import { createSend } from './send.ts';
 
 const send = createSend('https://api.korvi.app');
