@@ -3,7 +3,8 @@ import { describe, expect, it } from 'vitest';
 import { installFakeShell } from '../shell-bridge/testing.ts';
 import ConversationView from './ConversationView.tsx';
 import { createHub } from './hub/hub.ts';
-import { FakeClock, FakeSockets, settle } from './socket/testing.ts';
+import { FakeClock, FakeSockets, settle } from '../live/testing.ts';
+import { createConnection } from '../live/connection.ts';
 import { TrayAttention } from './TrayAttention.tsx';
 import { crewStore } from '../crew/crew-store.ts';
 import type { WireAgent } from '../crew/wire.ts';
@@ -14,11 +15,13 @@ function setUp() {
   const sockets = new FakeSockets();
   const clock = new FakeClock();
   const hub = createHub({
-    url: 'ws://x',
-    getToken: () => Promise.resolve('tok'),
-    createSocket: sockets.create,
-    timers: clock,
-    timeZone: () => undefined,
+    connection: createConnection({
+      url: 'ws://x',
+      getToken: () => Promise.resolve('tok'),
+      createSocket: sockets.create,
+      timers: clock,
+      timeZone: () => undefined,
+    }),
   });
   render(<ConversationView workspaceId="org" conversationId={BOT} hub={hub} />);
   const receive = (frame: Record<string, unknown>) => {
@@ -146,10 +149,12 @@ describe('ConversationView list', () => {
   const render2 = (workspaceId: string) => {
     const sockets = new FakeSockets();
     const hub = createHub({
-      url: 'ws://x',
-      getToken: () => Promise.resolve('tok'),
-      createSocket: sockets.create,
-      timers: new FakeClock(),
+      connection: createConnection({
+        url: 'ws://x',
+        getToken: () => Promise.resolve('tok'),
+        createSocket: sockets.create,
+        timers: new FakeClock(),
+      }),
     });
     render(<ConversationView workspaceId={workspaceId} conversationId={BOT} hub={hub} />);
     act(() => {
@@ -228,10 +233,12 @@ describe('TrayAttention', () => {
     const shell = installFakeShell('windows', { set_tray_status: () => null });
     const sockets = new FakeSockets();
     const hub = createHub({
-      url: 'ws://x',
-      getToken: () => Promise.resolve('tok'),
-      createSocket: sockets.create,
-      timers: new FakeClock(),
+      connection: createConnection({
+        url: 'ws://x',
+        getToken: () => Promise.resolve('tok'),
+        createSocket: sockets.create,
+        timers: new FakeClock(),
+      }),
     });
     const { unmount } = render(<TrayAttention botIds={['a', 'b']} hub={hub} />);
     act(() => {

@@ -3,7 +3,7 @@ import { Button } from '../ui/Button.tsx';
 import { Composer } from './composer/Composer.tsx';
 import type { ConversationHub } from './hub/hub.ts';
 import type { ChatMessage } from './hub/records.ts';
-import type { Decision, InputResult } from './socket/frames.ts';
+import type { Decision, InputResult } from '../live/frames.ts';
 import { conversationHub } from './hubs.ts';
 import { useConversation } from './use-conversation.ts';
 import { errorSentence } from './view/error-line.ts';

@@ -1,32 +1,33 @@
-// The page's conversation hubs, one per chat socket URL, cleared whenever the person may change.
-import { accessToken } from '../session/session.ts';
+// The page's conversation hubs, one per live connection, cleared whenever the person may change.
+// This is also where the page tells its live layer where its own socket is, since only the page
+// may ask whether it runs inside the desktop shell.
+import { pageConnection, clearPageConnections, setPageSocketUrl } from '../live/page.ts';
+import type { TokenSource } from '../live/connection.ts';
+import { chatSocketUrl } from '../live/socket-url.ts';
 import { onSessionReset } from '../session/resets.ts';
-import { createHub, type ConversationHub, type HubTokenSource } from './hub/hub.ts';
-import { chatSocketUrl } from './socket-url.ts';
+import { isInsideShell } from '../shell-bridge/inside-shell.ts';
+import { createHub, type ConversationHub } from './hub/hub.ts';
+
+setPageSocketUrl(() => chatSocketUrl(isInsideShell()));
 
 const hubs = new Map<string, ConversationHub>();
 
-const sessionToken: HubTokenSource = () => accessToken(false);
-
 /** The hub of a socket URL (the page's own by default), made on first use. */
-export function conversationHub(
-  url: string = chatSocketUrl(),
-  tokenSource: HubTokenSource = sessionToken,
-): ConversationHub {
-  let hub = hubs.get(url);
+export function conversationHub(url?: string, tokenSource?: TokenSource): ConversationHub {
+  const connection = pageConnection(url, tokenSource);
+  let hub = hubs.get(connection.url);
   if (hub === undefined) {
-    hub = createHub({ url, getToken: tokenSource });
-    hubs.set(url, hub);
-  } else {
-    hub.setTokenSource(tokenSource);
+    hub = createHub({ connection });
+    hubs.set(connection.url, hub);
   }
   return hub;
 }
 
-/** Closes every hub's socket and forgets its conversations. */
+/** Closes every connection and forgets every hub's conversations. */
 export function clearConversationHubs(): void {
+  clearPageConnections();
   for (const hub of hubs.values()) {
-    hub.clear();
+    hub.reset();
   }
 }
 

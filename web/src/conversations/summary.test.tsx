@@ -1,7 +1,8 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createHub } from './hub/hub.ts';
-import { FakeSockets } from './socket/testing.ts';
+import { FakeSockets } from '../live/testing.ts';
+import { createConnection } from '../live/connection.ts';
 import { useConversationSummary } from './summary.ts';
 
 afterEach(() => {
@@ -13,9 +14,11 @@ describe('useConversationSummary', () => {
     vi.useFakeTimers({ now: Date.parse('2026-03-01T10:00:00Z') });
     const sockets = new FakeSockets();
     const hub = createHub({
-      url: 'ws://x',
-      getToken: () => Promise.resolve('t'),
-      createSocket: sockets.create,
+      connection: createConnection({
+        url: 'ws://x',
+        getToken: () => Promise.resolve('t'),
+        createSocket: sockets.create,
+      }),
     });
     const { result } = renderHook(() => useConversationSummary('b', hub));
     expect(result.current.activity).toBeUndefined();

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, useSyncExternalStore } from 'r
 import type { ConversationHub } from './hub/hub.ts';
 import type { ChatMessage, ConversationRecord } from './hub/records.ts';
 import { conversationHub } from './hubs.ts';
-import type { Decision, InputResult, WireChatFile } from './socket/frames.ts';
+import type { Decision, InputResult, WireChatFile } from '../live/frames.ts';
 
 /** What a screen sees of one conversation, with its operations bound to it. */
 export interface ConversationViewModel {

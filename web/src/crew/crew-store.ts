@@ -1,6 +1,6 @@
 // A workspace's bots: cached across restarts, following the workspace's change events.
 import { useSyncExternalStore } from 'react';
-import { followWorkspace } from '../conversations/follow.ts';
+import { followWorkspace } from '../live/page.ts';
 import { agentsApi } from '../lib/api/agents.ts';
 import { burstReloader, createListStore, type ListStore } from './list-store.ts';
 import type { WireAgent } from './wire.ts';

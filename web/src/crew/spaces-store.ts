@@ -1,6 +1,6 @@
 // Groups, departments and pins of a workspace's crew list.
 import { useSyncExternalStore } from 'react';
-import { followWorkspace } from '../conversations/follow.ts';
+import { followWorkspace } from '../live/page.ts';
 import { departmentsApi } from '../lib/api/departments.ts';
 import { groupsApi } from '../lib/api/groups.ts';
 import { pinsApi } from '../lib/api/pins.ts';

@@ -1,6 +1,6 @@
 // The signed-in person's notification list for components, kept live from the chat socket.
 import { useEffect, useRef, useSyncExternalStore } from 'react';
-import { conversationHub } from '../conversations/hubs.ts';
+import { pageConnection } from '../live/page.ts';
 import { onSessionReset } from '../session/resets.ts';
 import {
   createNotificationStore,
@@ -22,7 +22,7 @@ onSessionReset(() => {
 export function notificationStore(
   api: NotificationsApi,
   userId: string,
-  feed: NotificationFeed = conversationHub(),
+  feed: NotificationFeed = pageConnection(),
 ): NotificationStore {
   const key = `notifications:${userId}`;
   let store = stores.get(key);

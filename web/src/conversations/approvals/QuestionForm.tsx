@@ -10,7 +10,7 @@ import {
 } from 'react';
 import { Button } from '../../ui/Button.tsx';
 import type { InputRequest } from '../hub/records.ts';
-import type { InputResult } from '../socket/frames.ts';
+import type { InputResult } from '../../live/frames.ts';
 import {
   EMPTY_DRAFT,
   expiresIn,

@@ -1,7 +1,7 @@
 // A bot's open permission request, payment request and question form inside its reply.
 import { Button } from '../../ui/Button.tsx';
 import type { InputRequest, PermissionRequest } from '../hub/records.ts';
-import type { Decision, InputResult } from '../socket/frames.ts';
+import type { Decision, InputResult } from '../../live/frames.ts';
 import { merchantLine, paymentAmount } from './payment-text.ts';
 import { QuestionForm } from './QuestionForm.tsx';
 import './approvals.css';

@@ -5,8 +5,9 @@ import { useMemo, useSyncExternalStore } from 'react';
 import { approvalsApi, type WireApproval } from '../../lib/api/approvals.ts';
 import { onSessionReset } from '../../session/resets.ts';
 import { pageCache } from '../../state/cache.ts';
+import type { Decision, InputResult } from '../../live/frames.ts';
+import { pageConnection } from '../../live/page.ts';
 import { conversationHub } from '../hubs.ts';
-import type { Decision, InputResult } from '../socket/frames.ts';
 import {
   answerKey,
   remember,
@@ -140,7 +141,7 @@ export function createApprovalsStore(deps: ApprovalsDeps): ApprovalsStore {
 const pageDeps: ApprovalsDeps = {
   fetch: () => approvalsApi.list(),
   now: () => Date.now(),
-  onAnswered: (listener) => conversationHub().answered(listener),
+  onAnswered: (listener) => pageConnection().answered(listener),
   onTick: (ms, tick) => {
     const timer = window.setInterval(tick, ms);
     window.addEventListener('focus', tick);

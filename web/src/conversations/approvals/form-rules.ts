@@ -1,7 +1,7 @@
 // The rules of a bot's question form, free of the page: how picks change a draft, what each field
 // answers, when a step may go on, and what is sent.
 import type { InputField } from '../hub/records.ts';
-import type { InputResult } from '../socket/frames.ts';
+import type { InputResult } from '../../live/frames.ts';
 
 /** How a field is asked. */
 export type FieldKind = 'textarea' | 'choice' | 'secret' | 'otp' | 'text';

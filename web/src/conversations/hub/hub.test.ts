@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { FakeClock, FakeSockets, settle } from '../socket/testing.ts';
+import { FakeClock, FakeSockets, settle } from '../../live/testing.ts';
+import { createConnection } from '../../live/connection.ts';
 import { createHub } from './hub.ts';
 
 const BOT = 'bot1';
@@ -7,14 +8,14 @@ const BOT = 'bot1';
 function setUp() {
   const sockets = new FakeSockets();
   const clock = new FakeClock();
-  const hub = createHub({
+  const connection = createConnection({
     url: 'ws://service/api/v1/chat/ws',
     getToken: () => Promise.resolve('tok'),
     createSocket: sockets.create,
     timers: clock,
-    now: () => clock.now,
     timeZone: () => undefined,
   });
+  const hub = createHub({ connection, now: () => clock.now });
   const connect = () => {
     hub.show(BOT);
     sockets.last.accept();
@@ -29,7 +30,7 @@ function setUp() {
   };
   const ids = () => hub.thread(BOT).messages.map((m) => m.id);
   const message = (id: string) => hub.thread(BOT).messages.find((m) => m.id === id);
-  return { sockets, clock, hub, connect, frame, sentActions, ids, message };
+  return { sockets, clock, connection, hub, connect, frame, sentActions, ids, message };
 }
 
 describe('conversation history', () => {
@@ -235,9 +236,9 @@ describe('frame rules', () => {
   });
 
   it('opens and closes permission requests and question forms', () => {
-    const { hub, clock, connect, frame, message } = setUp();
+    const { hub, connection, clock, connect, frame, message } = setUp();
     const answered = vi.fn();
-    hub.answered(answered);
+    connection.answered(answered);
     connect();
     hub.send(BOT, 'go');
     frame('permission_request', {
@@ -391,10 +392,12 @@ describe('frame rules', () => {
     const clock = new FakeClock();
     let signedIn = true;
     const hub = createHub({
-      url: 'ws://x',
-      getToken: () => (signedIn ? Promise.resolve('tok') : Promise.reject(new Error('gone'))),
-      createSocket: sockets.create,
-      timers: clock,
+      connection: createConnection({
+        url: 'ws://x',
+        getToken: () => (signedIn ? Promise.resolve('tok') : Promise.reject(new Error('gone'))),
+        createSocket: sockets.create,
+        timers: clock,
+      }),
       now: () => clock.now,
     });
     hub.show(BOT);
@@ -431,50 +434,13 @@ describe('routing and following', () => {
     expect(hub.thread('group:7').messages).toHaveLength(1);
   });
 
-  it('fans change events out to the followers of that workspace only, and subscribes once', async () => {
-    const { hub, sockets } = setUp();
-    const crew = { onAgentsChanged: vi.fn(), onPinsChanged: vi.fn() };
-    const other = { onAgentsChanged: vi.fn() };
-    const pages = vi.fn();
-    const notifications = vi.fn();
-    hub.follow('org1', crew);
-    hub.follow('org1', { onDepartmentsChanged: vi.fn() });
-    hub.follow('org2', other);
-    hub.pages(pages);
-    hub.notifications(notifications);
-    sockets.last.accept();
-    await settle();
-    expect(sockets.last.sent.map((a) => a.org_id)).toEqual(['org1', 'org2']);
-    sockets.last.receive({ type: 'agents_changed', org_id: 'org1' });
-    sockets.last.receive({ type: 'pins_changed', org_id: 'org1' });
-    sockets.last.receive({ type: 'page_changed', org_id: 'org3', page_id: 'p' });
-    sockets.last.receive({ type: 'notification', notification: { id: 'n' }, unread: 1 });
-    sockets.last.receive({ type: 'subscribed', org_id: 'org1' });
-    expect(crew.onAgentsChanged).toHaveBeenCalledTimes(1);
-    expect(crew.onPinsChanged).toHaveBeenCalledTimes(1);
-    expect(other.onAgentsChanged).not.toHaveBeenCalled();
-    expect(pages).toHaveBeenCalledTimes(1);
-    expect(notifications).toHaveBeenCalledWith(expect.objectContaining({ type: 'notification' }));
-  });
-
-  it('re-subscribes every 300 seconds while followed and stops when the last follower leaves', async () => {
-    const { hub, sockets, clock } = setUp();
-    const leave = hub.follow('org1', {});
-    sockets.last.accept();
-    clock.advance(300_000);
-    await settle();
-    expect(sockets.last.sent.filter((a) => a.action === 'subscribe')).toHaveLength(2);
-    leave();
-    expect(clock.waits()).toEqual([]);
-  });
-
   it('tells followers to resync after a lost connection comes back, not on the first open', () => {
-    const { hub, sockets, clock } = setUp();
+    const { hub, connection, sockets, clock } = setUp();
     const onResync = vi.fn();
     const notifications = vi.fn();
     const listener = vi.fn();
-    hub.follow('org1', { onResync });
-    hub.notifications(notifications);
+    connection.follow('org1', { onResync });
+    connection.notifications(notifications);
     hub.subscribe(BOT, listener);
     sockets.last.accept();
     expect(hub.status()).toEqual({ connected: true, opened: true });

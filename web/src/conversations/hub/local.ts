@@ -1,6 +1,6 @@
 // What the person's own actions do to a record before the service answers: the echo of a sent
 // message with its reply placeholder, stopping or discarding replies, and closing requests.
-import type { WireChatFile } from '../socket/frames.ts';
+import type { WireChatFile } from '../../live/frames.ts';
 import {
   LOCAL_PREFIX,
   pendingId,

@@ -1,6 +1,6 @@
 // The conversation record and its chat messages, as the hub keeps them. Records are replaced on
 // every change and never changed in place, so a screen always reads one consistent version.
-import type { WireChatFile } from '../socket/frames.ts';
+import type { WireCard, WireChatFile, WireInputField } from '../../live/frames.ts';
 
 /** A tool call of a reply. */
 export interface ToolCall {
@@ -36,11 +36,7 @@ export interface PermissionRequest {
 }
 
 /** A field of a bot's question form, as the service sends it. */
-export type InputField = Readonly<Record<string, unknown>> & {
-  readonly name?: string;
-  readonly label?: string;
-  readonly type?: string;
-};
+export type InputField = WireInputField;
 
 /** An open question form. */
 export interface InputRequest {
@@ -81,7 +77,7 @@ export interface ConnectionNeed {
 }
 
 /** A page or memory card, as sent, with its `call_id`. */
-export type Card = Readonly<Record<string, unknown>> & { readonly call_id: string };
+export type Card = WireCard;
 
 /** A person named on a message. */
 export interface PersonRef {

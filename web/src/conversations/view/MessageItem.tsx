@@ -1,7 +1,7 @@
 // One message of the conversation. The person's text stays plain; a bot's reply is parsed and drawn
 // as elements, never as HTML.
 import type { ChatMessage } from '../hub/records.ts';
-import type { Decision, InputResult } from '../socket/frames.ts';
+import type { Decision, InputResult } from '../../live/frames.ts';
 import { AskedMessage } from './message/AskedMessage.tsx';
 import { AssistantMessage } from './message/AssistantMessage.tsx';
 import type { MessageBot } from './message/bots.ts';

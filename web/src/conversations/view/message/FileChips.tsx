@@ -11,7 +11,7 @@ import { chatFilesApi } from '../../../lib/api/chat-files.ts';
 import { errorMessage } from '../../../lib/api/error-message.ts';
 import { openLink } from '../../../shell-bridge/open-link.ts';
 import { safeHref } from '../../content/index.ts';
-import type { WireChatFile } from '../../socket/frames.ts';
+import type { WireChatFile } from '../../../live/frames.ts';
 import { fileChip, type FileKind } from './file-chips.ts';
 
 const ICONS: Readonly<Record<FileKind, typeof FileIcon>> = {

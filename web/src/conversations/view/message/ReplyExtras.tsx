@@ -1,5 +1,5 @@
 import type { ChatMessage } from '../../hub/records.ts';
-import type { Decision, InputResult } from '../../socket/frames.ts';
+import type { Decision, InputResult } from '../../../live/frames.ts';
 import { InputPanel, PermissionPanel } from '../../approvals/RequestPanels.tsx';
 import { readCards } from './cards.ts';
 import { FileChips } from './FileChips.tsx';

@@ -1,5 +1,5 @@
 // How a message's files read as chips: name, size and a kind that picks the icon.
-import type { WireChatFile } from '../../socket/frames.ts';
+import type { WireChatFile } from '../../../live/frames.ts';
 import { sizeText } from '../../../uploads/limits.ts';
 
 /** The kinds of file a chip tells apart by its icon. */

@@ -116,20 +116,20 @@ describe('chat socket actions', () => {
   });
 
   it('asks for a token for every action and reports a failed one as signed out', async () => {
-    const onError = vi.fn();
+    const onFrame = vi.fn();
     let calls = 0;
     const getToken = () => {
       calls += 1;
       return calls === 2 ? Promise.reject(new Error('no session')) : Promise.resolve(`tok${calls}`);
     };
-    const { sockets, client } = setUp({ onError }, getToken);
+    const { sockets, client } = setUp({ onFrame }, getToken);
     sockets.last.accept();
     client.open('a');
     client.send('a', 'lost');
     client.open('b');
     await settle();
     expect(sockets.last.sent.map((a) => a.token)).toEqual(['tok1', 'tok3']);
-    expect(onError).toHaveBeenCalledWith({
+    expect(onFrame).toHaveBeenCalledWith({
       type: 'error',
       code: 'UNAUTHORIZED',
       message: "You're signed out.",
@@ -213,12 +213,11 @@ describe('chat socket connection', () => {
   it('close cancels a pending retry, drops the queue and reports nothing more', async () => {
     const onClose = vi.fn();
     const onFrame = vi.fn();
-    const onError = vi.fn();
     let release: (token: string) => void = () => undefined;
     const late = new Promise<string>((resolve) => {
       release = resolve;
     });
-    const { sockets, clock, client } = setUp({ onClose, onFrame, onError }, () => late);
+    const { sockets, clock, client } = setUp({ onClose, onFrame }, () => late);
     const first = sockets.last;
     first.drop();
     expect(onClose).toHaveBeenCalledTimes(1);
@@ -248,54 +247,22 @@ describe('chat socket connection', () => {
 });
 
 describe('chat socket frames', () => {
-  it('dispatches by type, unknown types to onFrame, and ignores what does not parse', () => {
+  it('hands every frame that decodes to onFrame, typed, and drops what does not', () => {
     const seen: string[] = [];
-    const record =
-      (name: string) =>
-      (frame: { readonly type: string }): void => {
-        seen.push(`${name}:${frame.type}`);
-      };
     const { sockets } = setUp({
-      onSession: record('session'),
-      onQueued: record('queued'),
-      onDelta: record('delta'),
-      onDone: record('done'),
-      onError: record('error'),
-      onToolStart: record('toolStart'),
-      onToolEnd: record('toolEnd'),
-      onPermissionRequest: record('permission'),
-      onFrame: record('frame'),
+      onFrame: (frame) => {
+        seen.push(frame.type);
+      },
     });
     sockets.last.accept();
-    for (const type of [
-      'session',
-      'queued',
-      'delta',
-      'done',
-      'error',
-      'tool_start',
-      'tool_end',
-      'permission_request',
-      'step',
-      'something_new',
-    ]) {
+    for (const type of ['session', 'queued', 'delta', 'done', 'error', 'tool_start', 'step']) {
       sockets.last.receive({ type });
     }
+    sockets.last.receive({ type: 'something_new' });
     sockets.last.receive('{not json');
     sockets.last.receive('[1,2]');
     sockets.last.receive({ kind: 'no type' });
-    expect(seen).toEqual([
-      'session:session',
-      'queued:queued',
-      'delta:delta',
-      'done:done',
-      'error:error',
-      'toolStart:tool_start',
-      'toolEnd:tool_end',
-      'permission:permission_request',
-      'frame:step',
-      'frame:something_new',
-    ]);
+    expect(seen).toEqual(['session', 'queued', 'delta', 'done', 'error', 'tool_start', 'step']);
   });
 
   it('drops frames whose handler is missing', () => {

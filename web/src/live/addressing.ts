@@ -22,12 +22,16 @@ export function addressingOf(conversationId: string): Addressing {
 }
 
 /** The conversation id a received frame names, or undefined when it names none. */
-export function conversationOfFrame(frame: Readonly<Record<string, unknown>>): string | undefined {
-  if (typeof frame.routine_id === 'string') {
+export function conversationOfFrame(frame: {
+  readonly routine_id?: string;
+  readonly group_id?: string;
+  readonly agent_id?: string;
+}): string | undefined {
+  if (frame.routine_id !== undefined) {
     return ROUTINE_PREFIX + frame.routine_id;
   }
-  if (typeof frame.group_id === 'string') {
+  if (frame.group_id !== undefined) {
     return GROUP_PREFIX + frame.group_id;
   }
-  return typeof frame.agent_id === 'string' ? frame.agent_id : undefined;
+  return frame.agent_id;
 }

@@ -1,6 +1,8 @@
 // The chat socket client: one WebSocket per socket URL that queues actions while it is down,
 // reconnects with growing waits, and re-opens conversations and workspaces after every drop.
+// Received texts are decoded here, once, and handed on as typed frames.
 import { addressingOf } from './addressing.ts';
+import { decodeFrame } from './decode-frame.ts';
 import {
   SIGNED_OUT_FRAME,
   type Decision,
@@ -34,15 +36,7 @@ export interface Timers {
 export interface ChatSocketHandlers {
   readonly onOpen?: () => void;
   readonly onClose?: () => void;
-  readonly onSession?: (frame: ServerFrame) => void;
-  readonly onQueued?: (frame: ServerFrame) => void;
-  readonly onDelta?: (frame: ServerFrame) => void;
-  readonly onDone?: (frame: ServerFrame) => void;
-  readonly onError?: (frame: ServerFrame) => void;
-  readonly onToolStart?: (frame: ServerFrame) => void;
-  readonly onToolEnd?: (frame: ServerFrame) => void;
-  readonly onPermissionRequest?: (frame: ServerFrame) => void;
-  /** Every other frame type, known or not. */
+  /** Every frame that decoded, and the local signed-out error of an action without a token. */
   readonly onFrame?: (frame: ServerFrame) => void;
 }
 
@@ -111,22 +105,6 @@ const BROWSER_TIMERS: Timers = {
 
 type Action = Readonly<Record<string, unknown>> & { readonly action: string };
 
-function parseFrame(data: unknown): ServerFrame | undefined {
-  if (typeof data !== 'string') {
-    return undefined;
-  }
-  try {
-    const value: unknown = JSON.parse(data);
-    if (typeof value !== 'object' || value === null || Array.isArray(value)) {
-      return undefined;
-    }
-    const record = value as Record<string, unknown>;
-    return typeof record.type === 'string' ? (record as ServerFrame) : undefined;
-  } catch {
-    return undefined;
-  }
-}
-
 // Answers are trimmed; secrets travel exactly as typed.
 function trimmedAnswers(answers: InputResult['answers']): InputResult['answers'] {
   return Object.fromEntries(
@@ -155,21 +133,6 @@ export function createChatSocket(options: ChatSocketOptions): ChatSocket {
   let retry: unknown;
   let replay = false;
 
-  const dispatch = (frame: ServerFrame): void => {
-    const routes: Readonly<Record<string, ((f: ServerFrame) => void) | undefined>> = {
-      session: handlers.onSession,
-      queued: handlers.onQueued,
-      delta: handlers.onDelta,
-      done: handlers.onDone,
-      error: handlers.onError,
-      tool_start: handlers.onToolStart,
-      tool_end: handlers.onToolEnd,
-      permission_request: handlers.onPermissionRequest,
-    };
-    const handler = Object.hasOwn(routes, frame.type) ? routes[frame.type] : handlers.onFrame;
-    handler?.(frame);
-  };
-
   const deliver = (text: string): void => {
     if (socket?.readyState === OPEN) {
       socket.send(text);
@@ -190,7 +153,7 @@ export function createChatSocket(options: ChatSocketOptions): ChatSocket {
       },
       () => {
         if (!closed) {
-          handlers.onError?.(SIGNED_OUT_FRAME);
+          handlers.onFrame?.(SIGNED_OUT_FRAME);
         }
       },
     );
@@ -244,9 +207,9 @@ export function createChatSocket(options: ChatSocketOptions): ChatSocket {
       if (closed || socket !== current) {
         return;
       }
-      const frame = parseFrame(event.data);
+      const frame = decodeFrame(event.data);
       if (frame !== undefined) {
-        dispatch(frame);
+        handlers.onFrame?.(frame);
       }
     };
     // A socket error is always followed by a close, which drives the retry.
