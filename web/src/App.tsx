@@ -10,6 +10,7 @@ import { sessionActions } from './session/actions.ts';
 import { sessionStore } from './session/session.ts';
 import { useSession } from './session/use-session.ts';
 import { startLinkRelay } from './state/link-relay.ts';
+import { LinkBanner } from './ui/LinkBanner.tsx';
 import { Toasts } from './ui/Toasts.tsx';
 import { UpdatesRoot } from './shell-bridge/updates/UpdatesRoot.tsx';
 
@@ -158,6 +159,7 @@ export function App() {
     <>
       <Suspense fallback={null}>{shown}</Suspense>
       <Toasts />
+      <LinkBanner />
       <UpdatesRoot />
     </>
   );

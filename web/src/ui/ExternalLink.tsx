@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { openLink } from '../shell-bridge/open-link.ts';
+import { openLinkOffering } from '../shell-bridge/link-banner.ts';
 
 /** Props of {@link ExternalLink}. */
 export interface ExternalLinkProps {
@@ -16,7 +16,7 @@ export function ExternalLink({ href, children }: ExternalLinkProps) {
       rel="noopener noreferrer"
       onClick={(event) => {
         event.preventDefault();
-        void openLink(href);
+        void openLinkOffering(href);
       }}
     >
       {children}

@@ -3,7 +3,7 @@ import CircleHelp from 'lucide-react/icons/circle-help';
 import LifeBuoy from 'lucide-react/icons/life-buoy';
 import Mail from 'lucide-react/icons/mail';
 import Search from 'lucide-react/icons/search';
-import { openLink } from '../shell-bridge/open-link.ts';
+import { openLinkOffering } from '../shell-bridge/link-banner.ts';
 import { useDisplayedVersion } from '../shell-bridge/updates/displayed-version.ts';
 import { Tooltip } from '../ui/Tooltip.tsx';
 import { HELP_LINKS } from './help-links.ts';
@@ -39,14 +39,14 @@ export function HelpMenu({ paletteShortcut, onOpenPalette }: HelpMenuProps) {
           <RadixMenu.Label className="korvi-help-title">Help</RadixMenu.Label>
           <RadixMenu.Item
             className="korvi-menu-item"
-            onSelect={() => void openLink(HELP_LINKS.helpCenter)}
+            onSelect={() => void openLinkOffering(HELP_LINKS.helpCenter)}
           >
             <LifeBuoy size={16} aria-hidden />
             Help center
           </RadixMenu.Item>
           <RadixMenu.Item
             className="korvi-menu-item"
-            onSelect={() => void openLink(HELP_LINKS.support)}
+            onSelect={() => void openLinkOffering(HELP_LINKS.support)}
           >
             <Mail size={16} aria-hidden />
             Contact support

@@ -2,7 +2,7 @@ import type { WirePayment } from '../../lib/api/billing.ts';
 import { errorMessage } from '../../lib/api/error-message.ts';
 import type { Resource } from '../../state/use-resource.ts';
 import { Button } from '../../ui/Button.tsx';
-import { openLink } from '../../shell-bridge/open-link.ts';
+import { openLinkOffering } from '../../shell-bridge/link-banner.ts';
 import { formatMoney, shortDate } from '../format.ts';
 import { paymentLabel } from './rules.ts';
 
@@ -42,7 +42,7 @@ export function PaymentList({ payments }: { readonly payments: Resource<readonly
                   <Button
                     variant="link"
                     aria-label={`Open invoice for ${date}`}
-                    onClick={() => void openLink(payment.invoice_url ?? '')}
+                    onClick={() => void openLinkOffering(payment.invoice_url ?? '')}
                   >
                     Invoice
                   </Button>

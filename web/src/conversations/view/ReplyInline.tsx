@@ -1,7 +1,7 @@
 // Inline runs of a reply drawn as React elements: text is always text, never markup.
 import type { MouseEvent } from 'react';
 import { safeHref, type InlineRun } from '../content/index.ts';
-import { openLink } from '../../shell-bridge/open-link.ts';
+import { openLinkOffering } from '../../shell-bridge/link-banner.ts';
 import { MathTex } from './rich/MathTex.tsx';
 
 /** Props of {@link ReplyLink}. */
@@ -21,13 +21,13 @@ export function ReplyLink({ text, target }: ReplyLinkProps) {
   }
   const open = (event: MouseEvent<HTMLAnchorElement>) => {
     event.preventDefault();
-    void openLink(href);
+    void openLinkOffering(href);
   };
   const middle = (event: MouseEvent<HTMLAnchorElement>) => {
     // A middle click would otherwise open the address inside the web view.
     event.preventDefault();
     if (event.button === 1) {
-      void openLink(href);
+      void openLinkOffering(href);
     }
   };
   return (

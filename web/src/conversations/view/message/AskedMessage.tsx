@@ -27,7 +27,7 @@ export function AskedMessage({
               {timeText(message.sentAt)}
             </time>
           )}
-          <HoverActions text={message.text} />
+          <HoverActions text={message.text} author={name} />
         </div>
       </div>
     </div>

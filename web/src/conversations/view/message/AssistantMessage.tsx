@@ -64,7 +64,7 @@ export function AssistantMessage({ message, bot, crew, ...extras }: AssistantMes
       <div className="korvi-msg-main">
         <Trace message={message} />
         {talks}
-        <FullBody message={message} />
+        <FullBody message={message} author={author?.name ?? 'Bot'} />
         {extrasPart}
         {message.stopped === true && <p className="korvi-msg-stopped">Stopped</p>}
         {!textStreams(message) && message.pending !== true && message.text.trim() !== '' && (
@@ -84,7 +84,7 @@ export function AssistantMessage({ message, bot, crew, ...extras }: AssistantMes
 }
 
 // The body of a whole reply: its blocks with the caret and the time, and the hover actions.
-function FullBody({ message }: { readonly message: ChatMessage }) {
+function FullBody({ message, author }: { readonly message: ChatMessage; readonly author: string }) {
   const streams = textStreams(message);
   const blank = message.text.trim() === '';
   const blocks = useReplyBlocks(message.id, message.text);
@@ -110,7 +110,7 @@ function FullBody({ message }: { readonly message: ChatMessage }) {
           {timeText(message.sentAt)}
         </time>
       )}
-      {!streams && <HoverActions text={plain} />}
+      {!streams && <HoverActions text={plain} author={author} />}
     </div>
   );
 }

@@ -11,10 +11,13 @@ export function copyText(text: string): void {
 /** The actions a message offers on hover: copy, reply and, for the person's own, edit. */
 export function HoverActions({
   text,
+  author,
   onEdit,
 }: {
   /** The plain text copied and quoted. */
   readonly text: string;
+  /** Who wrote the message, as the reply banner names them ("yourself" for the person). */
+  readonly author: string;
   readonly onEdit?: (() => void) | undefined;
 }) {
   return (
@@ -36,7 +39,7 @@ export function HoverActions({
         aria-label="Reply"
         title="Reply"
         onClick={() => {
-          quoteIntoComposer(text);
+          quoteIntoComposer(text, `Replying to ${author}`);
         }}
       >
         <Reply size={14} aria-hidden="true" />

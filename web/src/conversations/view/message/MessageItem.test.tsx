@@ -172,7 +172,7 @@ describe("the person's message", () => {
     stop();
     expect(asked).toEqual([
       { kind: 'edit', messageId: 'local-pending-0', text: '> earlier\n\nNow this' },
-      { kind: 'quote', text: 'Now this', label: undefined },
+      { kind: 'quote', text: 'Now this', label: 'Replying to yourself' },
     ]);
   });
 
@@ -232,5 +232,34 @@ describe('parsing a reply', () => {
     const fed = append.mock.calls.map(([delta]) => delta).join('');
     append.mockRestore();
     expect(fed).toBe('Hello **world**\n\n- done');
+  });
+});
+
+describe('replying to a message', () => {
+  it.each<[string, Partial<ChatMessage>, string]>([
+    ['a bot reply', { role: 'assistant', text: 'Done.', sentAt: 1 }, 'Replying to Nova'],
+    [
+      'a group reply of another bot',
+      { role: 'assistant', text: 'Done.', agentId: 'rhea' },
+      'Replying to Rhea',
+    ],
+    ['the person’s own message', { role: 'user', text: 'Mine' }, 'Replying to yourself'],
+    [
+      'another person’s message',
+      { role: 'user', text: 'Theirs', fromUser: { id: 'u2', name: 'Grace Hopper' } },
+      'Replying to Grace Hopper',
+    ],
+    [
+      'a message another bot asked with',
+      { role: 'user', text: 'Can you?', askedBy: { id: 'rhea', name: 'Rhea' } },
+      'Replying to Rhea',
+    ],
+  ])('names the author of %s in the banner', (_what, fields, label) => {
+    const asked: ComposerRequest[] = [];
+    const stop = subscribeComposer((request) => asked.push(request));
+    draw(fields);
+    fireEvent.click(screen.getByRole('button', { name: 'Reply' }));
+    stop();
+    expect(asked.at(-1)).toMatchObject({ kind: 'quote', label });
   });
 });

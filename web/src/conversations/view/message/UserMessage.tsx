@@ -63,6 +63,7 @@ export function UserMessage({ message }: { readonly message: ChatMessage }) {
           <Time at={message.sentAt} />
           <HoverActions
             text={body}
+            author={author ?? 'yourself'}
             onEdit={() => {
               editInComposer(message.id, message.text);
             }}
