@@ -52,7 +52,7 @@ export default function AgentSettingsPanel({
   }
   const readOnly = bot.access_type === 'VIEWER';
   const change = async (body: Record<string, unknown>): Promise<void> => {
-    crew.store.changed((await agentsApi.update(bot.id, body)) as WireAgent);
+    crew.store.changed(await agentsApi.update(bot.id, body));
   };
   const open = page?.bot === bot.id ? page.page : undefined;
   return (

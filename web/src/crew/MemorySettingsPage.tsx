@@ -1,21 +1,11 @@
 import { useEffect, useState } from 'react';
 import { errorMessage } from '../lib/api/error-message.ts';
-import { memoryApi } from '../lib/api/memory.ts';
+import { memoryApi, type WireMemoryOverview } from '../lib/api/memory.ts';
 import { useResource } from '../state/use-resource.ts';
 import { Button } from '../ui/Button.tsx';
 import { ConfirmDialog } from '../ui/ConfirmDialog.tsx';
 import type { WireMemory } from './wire.ts';
 import './panel/panel.css';
-
-interface Overview {
-  readonly shared: readonly WireMemory[];
-  readonly bots: readonly {
-    readonly agent_id: string;
-    readonly name: string;
-    readonly title: string;
-    readonly memories: readonly WireMemory[];
-  }[];
-}
 
 /** Props of {@link MemorySettingsPage}. */
 export interface MemorySettingsPageProps {
@@ -43,9 +33,8 @@ export default function MemorySettingsPage({
       clearTimeout(timer);
     };
   }, [typed]);
-  const overview = useResource<Overview>(
-    `memory:${workspaceId}:${search}`,
-    () => memoryApi.overview(workspaceId, search) as Promise<Overview>,
+  const overview = useResource<WireMemoryOverview>(`memory:${workspaceId}:${search}`, () =>
+    memoryApi.overview(workspaceId, search),
   );
   const [adding, setAdding] = useState('');
   const [busy, setBusy] = useState(false);

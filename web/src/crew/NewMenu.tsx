@@ -11,7 +11,6 @@ import { AddPinDialog } from './AddPinDialog.tsx';
 import { crewStore } from './crew-store.ts';
 import { DepartmentDialog } from './DepartmentDialog.tsx';
 import { useSpaces } from './spaces-store.ts';
-import type { WireAgent } from './wire.ts';
 
 /** Props of {@link NewMenu}. */
 export interface NewMenuProps {
@@ -110,11 +109,11 @@ function NewBotDialog({
     setBusy(true);
     setError(undefined);
     try {
-      const bot = (await agentsApi.create({
+      const bot = await agentsApi.create({
         org_id: workspaceId,
         name: name.trim(),
         title: title.trim(),
-      })) as WireAgent;
+      });
       crewStore(workspaceId).added(bot);
       onOpenChange(false);
       onCreated(bot.id);

@@ -26,7 +26,7 @@ export function crewStore(org: string): CrewStore {
   }
   const list = createListStore<readonly WireAgent[]>(
     `agents:${org}`,
-    () => agentsApi.list(org) as Promise<readonly WireAgent[]>,
+    () => agentsApi.list(org),
     true,
   );
   const current = (): readonly WireAgent[] => list.snapshot().data ?? [];

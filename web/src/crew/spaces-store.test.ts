@@ -24,7 +24,7 @@ describe('pin order', () => {
   it('shows the new order at once and takes the answer', async () => {
     const store = spacesStore('org-ok');
     store.pins.set(three);
-    let release: (v: unknown) => void = () => undefined;
+    let release: (v: WirePin[]) => void = () => undefined;
     vi.mocked(pinsApi.order).mockReturnValue(new Promise((r) => (release = r)));
     const done = store.movePin(0, 2);
     expect(ids('org-ok')).toEqual(['y', 'z', 'x']);

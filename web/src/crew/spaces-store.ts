@@ -1,22 +1,17 @@
 // Groups, departments and pins of a workspace's crew list.
 import { useSyncExternalStore } from 'react';
 import { followWorkspace } from '../live/page.ts';
-import { departmentsApi } from '../lib/api/departments.ts';
+import { departmentsApi, type WireDepartmentList } from '../lib/api/departments.ts';
 import { groupsApi } from '../lib/api/groups.ts';
 import { pinsApi } from '../lib/api/pins.ts';
 import { applyDepartment, movePin } from './arrange.ts';
 import { createListStore, type ListStore } from './list-store.ts';
 import type { PinKind, WireDepartment, WireGroup, WirePin } from './wire.ts';
 
-interface DepartmentList {
-  readonly departments: readonly WireDepartment[];
-  readonly can_manage: boolean;
-}
-
 /** The crew spaces of one workspace. */
 export interface SpacesStore {
   readonly groups: ListStore<readonly WireGroup[]>;
-  readonly departments: ListStore<DepartmentList>;
+  readonly departments: ListStore<WireDepartmentList>;
   readonly pins: ListStore<readonly WirePin[]>;
   /** Pins, unpins and moves resolve false on failure and leave the list as it was. */
   readonly pin: (kind: PinKind, id: string) => Promise<boolean>;
@@ -38,8 +33,7 @@ const stores = new Map<string, SpacesStore>();
 // Groups come from their own area; a service without them reads as none.
 async function loadGroups(org: string): Promise<readonly WireGroup[]> {
   try {
-    const list = await groupsApi.list(org);
-    return Array.isArray(list) ? (list as WireGroup[]) : [];
+    return await groupsApi.list(org);
   } catch {
     return [];
   }
@@ -61,17 +55,13 @@ export function spacesStore(org: string): SpacesStore {
     return existing;
   }
   const groups = createListStore(`groups:${org}`, () => loadGroups(org), true);
-  const departments = createListStore(
+  const departments = createListStore<WireDepartmentList>(
     `departments:${org}`,
-    () => departmentsApi.list(org) as Promise<DepartmentList>,
+    () => departmentsApi.list(org),
     true,
   );
-  const pins = createListStore(
-    `pins:${org}`,
-    () => pinsApi.list(org) as Promise<readonly WirePin[]>,
-    true,
-  );
-  const deps = (): DepartmentList =>
+  const pins = createListStore<readonly WirePin[]>(`pins:${org}`, () => pinsApi.list(org), true);
+  const deps = (): WireDepartmentList =>
     departments.snapshot().data ?? { departments: [], can_manage: false };
   const putDepartment = (d: WireDepartment): void => {
     departments.set({ ...deps(), departments: applyDepartment(deps().departments, d) });
@@ -82,11 +72,11 @@ export function spacesStore(org: string): SpacesStore {
     pins,
     pin: (kind, id) =>
       attempt(async () => {
-        pins.set((await pinsApi.add(org, kind, id)) as WirePin[]);
+        pins.set(await pinsApi.add(org, kind, id));
       }),
     unpin: (kind, id) =>
       attempt(async () => {
-        pins.set((await pinsApi.remove(org, kind, id)) as WirePin[]);
+        pins.set(await pinsApi.remove(org, kind, id));
       }),
     movePin: async (from, to) => {
       const saved = pins.snapshot().data ?? [];
@@ -94,10 +84,10 @@ export function spacesStore(org: string): SpacesStore {
       pins.set(next);
       const ok = await attempt(async () => {
         pins.set(
-          (await pinsApi.order(
+          await pinsApi.order(
             org,
             next.map((p) => ({ kind: p.kind, id: p.id })),
-          )) as WirePin[],
+          ),
         );
       });
       if (!ok) {
@@ -108,21 +98,21 @@ export function spacesStore(org: string): SpacesStore {
     moveToDepartment: (kind, id, departmentId) =>
       attempt(async () => {
         if (departmentId !== undefined) {
-          putDepartment((await departmentsApi.place(departmentId, kind, id)) as WireDepartment);
+          putDepartment(await departmentsApi.place(departmentId, kind, id));
           return;
         }
         const current = deps().departments.find((d) =>
           (kind === 'bot' ? d.bot_ids : d.group_ids).includes(id),
         );
         if (current !== undefined) {
-          putDepartment((await departmentsApi.unplace(current.id, kind, id)) as WireDepartment);
+          putDepartment(await departmentsApi.unplace(current.id, kind, id));
         }
       }),
     createDepartment: async (name) => {
-      putDepartment((await departmentsApi.create({ org_id: org, name })) as WireDepartment);
+      putDepartment(await departmentsApi.create({ org_id: org, name }));
     },
     renameDepartment: async (id, name) => {
-      putDepartment((await departmentsApi.update(id, { name })) as WireDepartment);
+      putDepartment(await departmentsApi.update(id, { name }));
     },
     deleteDepartment: async (id) => {
       await departmentsApi.remove(id);

@@ -13,6 +13,7 @@ import {
   num,
   object,
   oneOf,
+  openObject,
   optional,
   refine,
   str,
@@ -123,6 +124,19 @@ describe('objects', () => {
   ])('names the field of %s', (_what, input, text) => {
     const result = decode(member, input);
     expect(result.ok ? 'decoded' : failureText(result)).toBe(text);
+  });
+
+  it('keeps unnamed fields of an open object while checking the named ones', () => {
+    const settings = openObject({ notifications: dict(bool) });
+    expect(decode(settings, { notifications: { replies: false }, theme: 'dark' })).toEqual({
+      ok: true,
+      value: { notifications: { replies: false }, theme: 'dark' },
+    });
+    expect(decode(settings, { notifications: { replies: 'no' }, theme: 'dark' })).toEqual({
+      ok: false,
+      path: 'notifications.replies',
+      reason: 'expected true or false, got a string',
+    });
   });
 
   it('gives the full path of a failure deep inside', () => {

@@ -187,6 +187,20 @@ export function object<F extends Fields>(fields: F): Decoder<ObjectOf<F>> {
 }
 
 /**
+ * An object with the given fields that also keeps every other field as it came, for records the
+ * page hands on whole, such as settings it sends back with one key changed.
+ */
+export function openObject<F extends Fields>(
+  fields: F,
+): Decoder<ObjectOf<F> & Readonly<Record<string, unknown>>> {
+  const known = object(fields);
+  return (value) => {
+    const result = known(value);
+    return result.ok ? ok({ ...(value as Record<string, unknown>), ...result.value }) : result;
+  };
+}
+
+/**
  * One of several object shapes told apart by a string field, for example a frame's `type`. Each
  * shape's decoder sees the whole object; a missing or unknown tag fails on the tag's path.
  */

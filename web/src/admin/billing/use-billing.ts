@@ -15,16 +15,13 @@ import { PAYMENT_FAILED, WATCH_DONE, WATCH_LIMIT_MS, watchConfirmed, type Watch 
 
 /** The workspace's billing summary, cached under `billing:{org}`. */
 export function useSummary(orgId: string): Resource<WireBillingSummary> {
-  return useResource(
-    `billing:${orgId}`,
-    async () => (await billingApi.summary(orgId)) as WireBillingSummary,
-  );
+  return useResource(`billing:${orgId}`, () => billingApi.summary(orgId));
 }
 
 /** The plan catalogue for a country. */
 export function usePlans(country: string): Resource<WirePlan[]> {
   return useResource(`plans:${country}`, async () => {
-    const answer = (await billingApi.plans({ country })) as { plans?: WirePlan[] };
+    const answer = await billingApi.plans({ country });
     return answer.plans ?? [];
   });
 }
@@ -33,7 +30,7 @@ export function usePlans(country: string): Resource<WirePlan[]> {
 export function usePayments(orgId: string, enabled: boolean): Resource<readonly WirePayment[]> {
   return useResource(enabled ? `payments:${orgId}` : undefined, async () => {
     const answer = await billingApi.payments(orgId, { limit: 24 });
-    return answer.payments as unknown as readonly WirePayment[];
+    return answer.payments;
   });
 }
 

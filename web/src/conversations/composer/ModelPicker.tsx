@@ -2,7 +2,6 @@
 import { useState } from 'react';
 import ChevronDown from 'lucide-react/icons/chevron-down';
 import { useCrew } from '../../crew/crew-store.ts';
-import type { WireAgent } from '../../crew/wire.ts';
 import { agentsApi } from '../../lib/api/agents.ts';
 import { aiApi } from '../../lib/api/ai.ts';
 import { errorMessage } from '../../lib/api/error-message.ts';
@@ -43,7 +42,7 @@ export function ModelPicker({ workspaceId, agentId }: ModelPickerProps) {
     setSaving(key);
     setFailure(undefined);
     try {
-      crew.store.changed((await agentsApi.update(bot.id, { model: key })) as WireAgent);
+      crew.store.changed(await agentsApi.update(bot.id, { model: key }));
       setOpen(false);
     } catch (error) {
       setFailure(errorMessage(error));

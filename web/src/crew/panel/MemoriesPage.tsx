@@ -20,9 +20,8 @@ export function sourceLabel(source: string): string {
 /** What a bot remembers about the person. */
 export function MemoriesPage({ bot }: { readonly bot: WireAgent }) {
   const [wipes, setWipes] = useState(0);
-  const memory = useResource<readonly WireMemory[]>(
-    `agent-memory:${bot.id}:${wipes}`,
-    () => agentsApi.memory(bot.id) as Promise<readonly WireMemory[]>,
+  const memory = useResource<readonly WireMemory[]>(`agent-memory:${bot.id}:${wipes}`, () =>
+    agentsApi.memory(bot.id),
   );
   const [wiping, setWiping] = useState(false);
   const items = memory.data;
@@ -99,7 +98,7 @@ function MemoryCard({
 }) {
   const [editing, setEditing] = useState<string | undefined>(undefined);
   const [error, setError] = useState<string | undefined>(undefined);
-  const run = (work: Promise<unknown>, after: (answer: unknown) => void) => {
+  const run = <T,>(work: Promise<T>, after: (answer: T) => void) => {
     setError(undefined);
     work.then(after, (e: unknown) => {
       setError(errorMessage(e));
@@ -112,7 +111,7 @@ function MemoryCard({
     }
     const text = editing.trim();
     run(agentsApi.updateMemory(bot.id, item.id, text), (next) => {
-      onChanged(next as WireMemory);
+      onChanged(next);
       setEditing(undefined);
     });
   };

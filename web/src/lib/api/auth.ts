@@ -1,4 +1,6 @@
 // Account operations, all sent without a token.
+import { num, object, openObject, optional, str, type Decoder } from '../decode.ts';
+import { answer } from './answer.ts';
 import { publicApi } from './caller.ts';
 
 /** The signed-in user as the service describes it. */
@@ -11,6 +13,15 @@ export interface WireUser {
   readonly last_name?: string;
 }
 
+const wireUser: Decoder<WireUser> = object({
+  id: str,
+  email: str,
+  created_at: str,
+  name: optional(str),
+  first_name: optional(str),
+  last_name: optional(str),
+});
+
 /** The answer of every sign-in and of a renewal. */
 export interface SignInAnswer {
   readonly access_token: string;
@@ -20,11 +31,21 @@ export interface SignInAnswer {
   readonly [field: string]: unknown;
 }
 
+// The session keeps the whole answer, so fields beyond the tokens and the user travel with it.
+const signInAnswer: Decoder<SignInAnswer> = openObject({
+  access_token: str,
+  refresh_token: str,
+  expires_in: num,
+  user: wireUser,
+});
+
 /** The answer of operations that mail a code: where it went and how long it lasts. */
 export interface CodeSentAnswer {
   readonly email: string;
   readonly expires_in_seconds: number;
 }
+
+const codeSentAnswer: Decoder<CodeSentAnswer> = object({ email: str, expires_in_seconds: num });
 
 /** Body of `register`. */
 export interface RegisterBody {
@@ -58,23 +79,22 @@ export const REFRESH_PATH = '/api/v1/auth/refresh';
 /** Sign-up, sign-in, codes and password resets. */
 export const authApi = {
   /** Starts a sign-up; a code goes to the address. */
-  register: async (body: RegisterBody) =>
-    (await publicApi.post('/api/v1/auth/register', body)) as CodeSentAnswer,
+  register: (body: RegisterBody) =>
+    answer(codeSentAnswer, publicApi.post('/api/v1/auth/register', body)),
   /** Mails a new code, replacing the earlier one. */
-  resendCode: async (body: { readonly email: string }) =>
-    (await publicApi.post('/api/v1/auth/resend-otp', body)) as CodeSentAnswer,
+  resendCode: (body: { readonly email: string }) =>
+    answer(codeSentAnswer, publicApi.post('/api/v1/auth/resend-otp', body)),
   /** Confirms a sign-up with its code and signs in. */
-  verifyCode: async (body: VerifyBody) =>
-    (await publicApi.post('/api/v1/auth/verify-otp', body)) as SignInAnswer,
+  verifyCode: (body: VerifyBody) =>
+    answer(signInAnswer, publicApi.post('/api/v1/auth/verify-otp', body)),
   /** Signs in with email and password. */
-  login: async (body: LoginBody) =>
-    (await publicApi.post('/api/v1/auth/login', body)) as SignInAnswer,
+  login: (body: LoginBody) => answer(signInAnswer, publicApi.post('/api/v1/auth/login', body)),
   /** Mails a reset code. */
-  forgotPassword: async (body: { readonly email: string }) =>
-    (await publicApi.post('/api/v1/auth/forgot-password', body)) as CodeSentAnswer,
+  forgotPassword: (body: { readonly email: string }) =>
+    answer(codeSentAnswer, publicApi.post('/api/v1/auth/forgot-password', body)),
   /** Sets a new password with a reset code. */
   resetPassword: (body: ResetBody) => publicApi.post('/api/v1/auth/reset-password', body),
   /** Buys a new session with a refresh token. */
-  refresh: async (refreshToken: string) =>
-    (await publicApi.post(REFRESH_PATH, { refresh_token: refreshToken })) as SignInAnswer,
+  refresh: (refreshToken: string) =>
+    answer(signInAnswer, publicApi.post(REFRESH_PATH, { refresh_token: refreshToken })),
 };

@@ -5,6 +5,7 @@ import { setTokenSource } from './caller.ts';
 import { chatFilesApi } from './chat-files.ts';
 import { screenPath } from './computer.ts';
 import { departmentsApi } from './departments.ts';
+import { GENERIC_SENTENCE, errorMessage } from './error-message.ts';
 import { marketplaceApi } from './marketplace.ts';
 import { memoryApi } from './memory.ts';
 import { mcpApi } from './mcp.ts';
@@ -143,7 +144,8 @@ describe('operation groups', () => {
       },
     ],
   ])('%s', async (_case, operation, expected) => {
-    await operation();
+    // The stand-in answer is not every operation's record; only what was sent is checked here.
+    await operation().catch(() => undefined);
     expect(sent).toEqual([{ token: 'Bearer tok', ...expected }]);
   });
 
@@ -156,5 +158,70 @@ describe('operation groups', () => {
 
   it('a screen frame interval is rounded to a whole number', () => {
     expect(screenPath('o1', 't1', 2.6)).toBe('/api/v1/computers/o1/tabs/t1/screen?every=3');
+  });
+});
+
+describe('answers', () => {
+  const data = (value: unknown) => () =>
+    new Response(JSON.stringify({ success: true, data: value }), { status: 200 });
+  const member = {
+    id: 'm1',
+    user_id: null,
+    email: 'ada@example.com',
+    first_name: 'Ada',
+    last_name: null,
+    role: 'ADMIN',
+    status: 'PENDING_INVITE',
+    invited_at: '2025-01-02T03:04:05Z',
+    joined_at: null,
+  };
+
+  it('hands a well-formed record on as the service sent it', async () => {
+    answer = data(member);
+    await expect(organizationsApi.addMember('o1', { email: member.email })).resolves.toEqual(
+      member,
+    );
+  });
+
+  it('leaves out fields the record does not name, and keeps them where it hands the rest on', async () => {
+    answer = data({ ...member, extra: 1 });
+    await expect(organizationsApi.addMember('o1', { email: member.email })).resolves.toEqual(
+      member,
+    );
+    answer = data({ payment_link: null, effective: 'next_billing_date' });
+    await expect(billingApi.changePlan('o1', 'p1')).resolves.toEqual({
+      payment_link: null,
+      effective: 'next_billing_date',
+    });
+  });
+
+  it.each<[string, unknown, string]>([
+    ['no data at all', undefined, 'expected an object, got nothing'],
+    ['a missing field', { ...member, email: undefined }, 'email: expected a string, got nothing'],
+    ['a role outside the enum', { ...member, role: 'GUEST' }, 'role: expected one of'],
+    [
+      'null where only text fits',
+      { ...member, status: null },
+      'status: expected a string, got null',
+    ],
+  ])('turns %s into a failure that reads as the generic sentence', async (_what, value, detail) => {
+    answer = data(value);
+    const failure: unknown = await organizationsApi
+      .addMember('o1', { email: member.email })
+      .catch((error: unknown) => error);
+    expect(failure).toMatchObject({ code: 'BAD_RESPONSE', status: 200 });
+    expect((failure as Error).message).toContain(detail);
+    expect(errorMessage(failure)).toBe(GENERIC_SENTENCE);
+  });
+
+  it('checks every element of a list', async () => {
+    answer = data([
+      { kind: 'bot', id: 'a1', position: 0 },
+      { kind: 'robot', id: 'a2', position: 1 },
+    ]);
+    await expect(pinsApi.list('o1')).rejects.toMatchObject({
+      code: 'BAD_RESPONSE',
+      message: expect.stringContaining('[1].kind') as unknown,
+    });
   });
 });

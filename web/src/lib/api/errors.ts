@@ -4,6 +4,8 @@
 export const NETWORK = 'NETWORK';
 /** An answer that is not the envelope. */
 export const UNKNOWN = 'UNKNOWN';
+/** An answer in the envelope whose data is not the record the call expects. */
+export const BAD_RESPONSE = 'BAD_RESPONSE';
 /** No session when a token is needed. */
 export const UNAUTHORIZED = 'UNAUTHORIZED';
 
@@ -35,6 +37,14 @@ export function networkError(): ApiError {
 /** An answer that is not the envelope. */
 export function unknownAnswerError(status: number): ApiError {
   return new ApiError(UNKNOWN, `Request failed (${status})`, status);
+}
+
+/**
+ * A successful answer whose data could not be read as the expected record. The detail names the
+ * field for whoever reads the log; people see the generic sentence, as for any unplanned failure.
+ */
+export function badResponseError(detail: string): ApiError {
+  return new ApiError(BAD_RESPONSE, `Unexpected answer from the service: ${detail}`, 200);
 }
 
 /** A token was needed but there is no session. */

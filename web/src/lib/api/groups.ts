@@ -1,13 +1,28 @@
 // Group chats of people and bots.
+import { array, object, optional, str, type Decoder } from '../decode.ts';
+import { answer } from './answer.ts';
 import { api } from './caller.ts';
 import { segment as s } from './query.ts';
+
+/** A group chat, as far as the crew list needs it. */
+export interface WireGroup {
+  readonly id: string;
+  readonly name: string;
+  readonly agent_ids?: readonly string[];
+}
+
+const wireGroup: Decoder<WireGroup> = object({
+  id: str,
+  name: str,
+  agent_ids: optional(array(str)),
+});
 
 const group = (id: string): string => `/api/v1/groups/${s(id)}`;
 
 /** Group chats and their members. */
 export const groupsApi = {
   /** The workspace's groups. */
-  list: (org: string) => api.get('/api/v1/groups', { org_id: org }),
+  list: (org: string) => answer(array(wireGroup), api.get('/api/v1/groups', { org_id: org })),
   /** One group. */
   get: (id: string) => api.get(group(id)),
   /** Makes a group. */

@@ -1,4 +1,6 @@
 // The signed-in person's own account and settings.
+import { dict, bool, object, openObject, optional, str, type Decoder } from '../decode.ts';
+import { answer } from './answer.ts';
 import { api } from './caller.ts';
 
 /** The signed-in person as `/api/v1/me` describes them. */
@@ -12,11 +14,25 @@ export interface WireMe {
   readonly profile: { readonly first_name: string; readonly last_name: string };
 }
 
+/** Reads a `me` answer. */
+export const wireMe: Decoder<WireMe> = object({
+  id: str,
+  email: str,
+  created_at: str,
+  name: optional(str),
+  first_name: optional(str),
+  last_name: optional(str),
+  profile: object({ first_name: str, last_name: str }),
+});
+
 /** The person's settings; the service always includes the notification switches. */
 export interface WireSettings {
   readonly notifications: Readonly<Record<string, boolean>>;
   readonly [key: string]: unknown;
 }
+
+// Settings are sent back with single keys changed, so keys the page does not know are kept.
+const wireSettings: Decoder<WireSettings> = openObject({ notifications: dict(bool) });
 
 /** Body of a profile update. */
 export interface ProfileBody {
@@ -27,14 +43,14 @@ export interface ProfileBody {
 /** The person's profile, settings and account. */
 export const userApi = {
   /** Who is signed in. */
-  me: async () => (await api.get('/api/v1/me')) as WireMe,
+  me: () => answer(wireMe, api.get('/api/v1/me')),
   /** Changes the name; answers the new `me`. */
-  updateProfile: async (body: ProfileBody) => (await api.patch('/api/v1/me', body)) as WireMe,
+  updateProfile: (body: ProfileBody) => answer(wireMe, api.patch('/api/v1/me', body)),
   /** The personal settings. */
-  settings: async () => (await api.get('/api/v1/me/settings')) as WireSettings,
+  settings: () => answer(wireSettings, api.get('/api/v1/me/settings')),
   /** Changes top-level settings keys; answers the new settings. */
-  updateSettings: async (body: Readonly<Record<string, unknown>>) =>
-    (await api.patch('/api/v1/me/settings', body)) as WireSettings,
+  updateSettings: (body: Readonly<Record<string, unknown>>) =>
+    answer(wireSettings, api.patch('/api/v1/me/settings', body)),
   /** Closes the account, checked by its password. */
   deleteAccount: (body: { readonly password: string }) => api.post('/api/v1/me/delete', body),
 };

@@ -1,9 +1,13 @@
 // Workspaces, their members and invites.
+import { array, bool, nullable, object, oneOf, optional, str, type Decoder } from '../decode.ts';
+import { answer } from './answer.ts';
 import { api } from './caller.ts';
 import { segment as s } from './query.ts';
 
 /** A person's role in a workspace. */
 export type Role = 'OWNER' | 'ADMIN' | 'MEMBER';
+
+const role: Decoder<Role> = oneOf('OWNER', 'ADMIN', 'MEMBER');
 
 /** A workspace as listed for the signed-in person. */
 export interface WireWorkspace {
@@ -15,6 +19,19 @@ export interface WireWorkspace {
   readonly pending_payment?: boolean;
   readonly created_at: string;
 }
+
+const workspaceFields = {
+  id: str,
+  name: str,
+  type: oneOf('INDIVIDUAL', 'TEAM'),
+  role,
+  status: str,
+  pending_payment: optional(bool),
+  created_at: str,
+};
+
+/** Reads a workspace as listed for the signed-in person. */
+export const wireWorkspace: Decoder<WireWorkspace> = object(workspaceFields);
 
 /** A member of a workspace, or an open invite. */
 export interface WireMember {
@@ -29,10 +46,27 @@ export interface WireMember {
   readonly joined_at?: string | null;
 }
 
+const wireMember: Decoder<WireMember> = object({
+  id: str,
+  user_id: nullable(str),
+  email: str,
+  first_name: optional(nullable(str)),
+  last_name: optional(nullable(str)),
+  role,
+  status: str,
+  invited_at: optional(nullable(str)),
+  joined_at: optional(nullable(str)),
+});
+
 /** A workspace with its members. */
 export interface WireWorkspaceDetail extends WireWorkspace {
   readonly members: readonly WireMember[];
 }
+
+const wireWorkspaceDetail: Decoder<WireWorkspaceDetail> = object({
+  ...workspaceFields,
+  members: array(wireMember),
+});
 
 /** An invite the signed-in person has not answered yet. */
 export interface WireInvite {
@@ -44,34 +78,42 @@ export interface WireInvite {
   readonly invited_at: string;
 }
 
+const wireInvite: Decoder<WireInvite> = object({
+  member_id: str,
+  organization_id: str,
+  organization_name: str,
+  organization_type: str,
+  role,
+  invited_at: str,
+});
+
 const base = '/api/v1/organizations';
 const member = (org: string, id: string): string => `${base}/${s(org)}/members/${s(id)}`;
 
 /** Workspaces, members and invites. */
 export const organizationsApi = {
   /** The signed-in person's workspaces, oldest first. */
-  list: async () => (await api.get(base)) as WireWorkspace[],
+  list: () => answer(array(wireWorkspace), api.get(base)),
   /** Makes a workspace with the caller as its owner. */
-  create: async (body: { readonly name: string; readonly type: string }) =>
-    (await api.post(base, body)) as WireWorkspace,
+  create: (body: { readonly name: string; readonly type: string }) =>
+    answer(wireWorkspace, api.post(base, body)),
   /** One workspace with its members. */
-  detail: async (org: string) => (await api.get(`${base}/${s(org)}`)) as WireWorkspaceDetail,
+  detail: (org: string) => answer(wireWorkspaceDetail, api.get(`${base}/${s(org)}`)),
   /** Invites a person by email. */
-  addMember: async (org: string, body: { readonly email: string; readonly role?: Role }) =>
-    (await api.post(`${base}/${s(org)}/members`, body)) as WireMember,
+  addMember: (org: string, body: { readonly email: string; readonly role?: Role }) =>
+    answer(wireMember, api.post(`${base}/${s(org)}/members`, body)),
   /** Changes a member's role. */
-  updateMemberRole: async (org: string, id: string, body: { readonly role: Role }) =>
-    (await api.patch(`${member(org, id)}/role`, body)) as WireMember,
+  updateMemberRole: (org: string, id: string, body: { readonly role: Role }) =>
+    answer(wireMember, api.patch(`${member(org, id)}/role`, body)),
   /** Suspends or reactivates a member. */
-  updateMemberStatus: async (org: string, id: string, body: { readonly status: string }) =>
-    (await api.patch(`${member(org, id)}/status`, body)) as WireMember,
+  updateMemberStatus: (org: string, id: string, body: { readonly status: string }) =>
+    answer(wireMember, api.patch(`${member(org, id)}/status`, body)),
   /** Removes a member or cancels an invite. */
   removeMember: (org: string, id: string) => api.delete(member(org, id)),
   /** Invites waiting for the signed-in person. */
-  invites: async () => (await api.get(`${base}/invites`)) as WireInvite[],
+  invites: () => answer(array(wireInvite), api.get(`${base}/invites`)),
   /** Joins the workspace of an invite. */
-  acceptInvite: async (id: string) =>
-    (await api.post(`${base}/invites/${s(id)}/accept`)) as WireInvite,
+  acceptInvite: (id: string) => answer(wireInvite, api.post(`${base}/invites/${s(id)}/accept`)),
   /** Turns an invite down. */
   declineInvite: (id: string) => api.post(`${base}/invites/${s(id)}/decline`),
 };

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../../lib/api/errors.ts';
-import { memoryApi } from '../../../lib/api/memory.ts';
+import { memoryApi, type WireMemory } from '../../../lib/api/memory.ts';
 import type { Card } from '../../hub/records.ts';
 import { readCards } from './cards.ts';
 import { forgetMemos } from './memory-actions.ts';
@@ -12,6 +12,7 @@ vi.mock('../../../lib/api/memory.ts', () => ({
 }));
 
 const api = vi.mocked(memoryApi);
+const stored: WireMemory = { id: 'm1', content: '', source: 'USER', updated_at: '' };
 const notFound = () => Promise.reject(new ApiError('NOT_FOUND', 'Memory not found', 404));
 
 afterEach(() => {
@@ -53,7 +54,7 @@ const click = async (name: string) => {
 describe('memory cards', () => {
   it('adds a new memory when the one it would change is gone', async () => {
     api.update.mockImplementation(notFound);
-    api.add.mockResolvedValue({});
+    api.add.mockResolvedValue(stored);
     draw([suggestion({ replaces: 'Likes long answers', replaces_id: 'm-old' })]);
     expect(screen.getByText('Nova suggests changing a memory')).toBeTruthy();
     expect(screen.getByText('Instead of: Likes long answers')).toBeTruthy();
@@ -65,7 +66,7 @@ describe('memory cards', () => {
   });
 
   it('saves an edited suggestion with Enter, as a shared memory when it is one', async () => {
-    api.add.mockResolvedValue({});
+    api.add.mockResolvedValue(stored);
     draw([suggestion({ shared: true })]);
     expect(screen.getByText('Nova suggests remembering')).toBeTruthy();
     await click('Edit');
@@ -112,7 +113,7 @@ describe('memory cards', () => {
   });
 
   it('rewrites a saved memory with Save; Escape leaves the box without saving', async () => {
-    api.update.mockResolvedValue({});
+    api.update.mockResolvedValue(stored);
     draw([saved]);
     await click('Edit');
     fireEvent.keyDown(screen.getByRole('textbox', { name: 'Memory' }), { key: 'Escape' });
