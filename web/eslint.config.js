@@ -10,7 +10,10 @@ const pureLayers = [
   'src/lib/**/*.{ts,tsx}',
   'src/session/**/*.{ts,tsx}',
   'src/state/**/*.{ts,tsx}',
+  'src/live/**/*.{ts,tsx}',
   'src/conversations/content/**/*.ts',
+  'src/conversations/hub/**/*.{ts,tsx}',
+  'src/**/*-store.ts',
 ];
 // The few modules whose job is to reach the shell: the transport's two roads and the link relay.
 // Screens are the page itself, so they are outside these layers.

@@ -1,6 +1,5 @@
 import Search from 'lucide-react/icons/search';
 import { useMemo, useState } from 'react';
-import { useConversationSummaries } from '../conversations/summary.ts';
 import { errorMessage } from '../lib/api/error-message.ts';
 import type { Role } from '../lib/api/organizations.ts';
 import { Button } from '../ui/Button.tsx';
@@ -8,6 +7,7 @@ import { ConfirmDialog } from '../ui/ConfirmDialog.tsx';
 import type { MenuEntry } from '../ui/Menu.tsx';
 import { arrange, categoryChips, previewLine, type CrewRow, type Section } from './arrange.ts';
 import { useCrew } from './crew-store.ts';
+import { useBotActivities } from './activity.ts';
 import { CrewRowView, rowExpression } from './CrewRow.tsx';
 import { DepartmentDialog } from './DepartmentDialog.tsx';
 import { Face } from '../faces/Face.tsx';
@@ -46,7 +46,7 @@ export default function CrewPanel({
   const [folded, setFolded] = useState<ReadonlySet<string>>(new Set());
 
   const ids = useMemo(() => crew.agents.map((bot) => bot.id), [crew.agents]);
-  const summaryList = useConversationSummaries(ids);
+  const summaryList = useBotActivities(ids);
   const summaries = useMemo(
     () => new Map(ids.map((id, i) => [id, summaryList[i]])),
     [ids, summaryList],

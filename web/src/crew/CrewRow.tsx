@@ -1,9 +1,9 @@
-import type { ConversationSummary } from '../conversations/summary.ts';
 import { Tooltip } from '../ui/Tooltip.tsx';
 import type { CrewRow as Row } from './arrange.ts';
 import { botExpression, statusLabel, type Expression } from '../faces/expressions.ts';
 import { Face } from '../faces/Face.tsx';
 import { colorReference } from '../faces/look.ts';
+import type { BotActivity } from './activity.ts';
 import { crewTime } from './format.ts';
 
 /** Props of {@link CrewRowView}. */
@@ -70,6 +70,6 @@ export function CrewRowView({ row, expression, active, collapsed, onSelect }: Cr
 }
 
 /** The expression of a bot from its summary. */
-export function rowExpression(summary: ConversationSummary | undefined): Expression {
+export function rowExpression(summary: BotActivity | undefined): Expression {
   return botExpression(summary?.activity);
 }

@@ -1,6 +1,7 @@
 // The crew's bots as the palette and the top bar need them, in crew order.
 import { useMemo, useSyncExternalStore } from 'react';
-import { useConversationSummaries, type ActivityState } from '../conversations/summary.ts';
+import type { Expression } from '../faces/expressions.ts';
+import { useBotActivities } from './activity.ts';
 import { crewOrder, previewLine } from './arrange.ts';
 import { crewStore } from './crew-store.ts';
 import type { WireAgent } from './wire.ts';
@@ -11,7 +12,7 @@ export interface CrewBot {
   readonly name: string;
   readonly title: string;
   /** The expression its face shows now. */
-  readonly expression: ActivityState | 'resting';
+  readonly expression: Exclude<Expression, 'idle'>;
 }
 
 const NONE: readonly WireAgent[] = [];
@@ -21,7 +22,7 @@ export function useCrewBots(workspaceId: string): readonly CrewBot[] {
   const store = crewStore(workspaceId);
   const agents = useSyncExternalStore(store.list.subscribe, store.list.snapshot).data ?? NONE;
   const ids = useMemo(() => agents.map((bot) => bot.id), [agents]);
-  const summaries = useConversationSummaries(ids);
+  const summaries = useBotActivities(ids);
   return useMemo(() => {
     const rows = agents.map((bot, i) => {
       const summary = summaries[i];

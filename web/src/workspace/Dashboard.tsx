@@ -1,4 +1,6 @@
 import { useEffect, useRef } from 'react';
+import { useConversationSummaries } from '../conversations/summary.ts';
+import { BotActivityContext } from '../crew/activity.ts';
 import { useActiveWorkspace } from '../state/workspaces.ts';
 import type { SessionRecord } from '../session/store.ts';
 import WorkspaceScreen from './WorkspaceScreen.tsx';
@@ -38,12 +40,15 @@ export default function Dashboard({ session, onNoWorkspace, onNewWorkspace }: Da
       </p>
     );
   }
+  // The crew's faces and previews come from the conversations, which the crew may not reach.
   return (
-    <WorkspaceScreen
-      key={workspace.id}
-      session={session}
-      workspace={workspace}
-      onNewWorkspace={onNewWorkspace}
-    />
+    <BotActivityContext value={useConversationSummaries}>
+      <WorkspaceScreen
+        key={workspace.id}
+        session={session}
+        workspace={workspace}
+        onNewWorkspace={onNewWorkspace}
+      />
+    </BotActivityContext>
   );
 }

@@ -8,6 +8,7 @@ import type { WireWorkspace } from '../lib/api/organizations.ts';
 import type { SessionRecord } from '../session/store.ts';
 import { TAB_ICONS, SECTION_ICONS } from './icons.tsx';
 import { SECTION_PLACEHOLDERS, TAB_PLACEHOLDERS } from './placeholders.ts';
+import { useWorkspaceNavigation } from './navigation.ts';
 import type { ScreenAction, ScreenState } from './screen-state.ts';
 import { SectionPlaceholder } from './SectionPlaceholder.tsx';
 
@@ -27,6 +28,7 @@ export interface MainAreaProps {
 
 /** The main area of the section shown. */
 export function MainArea({ state, session, workspace, dispatch, onNewWorkspace }: MainAreaProps) {
+  const navigation = useWorkspaceNavigation();
   switch (state.section) {
     case 'crew': {
       const { agentId } = state;
@@ -69,7 +71,7 @@ export function MainArea({ state, session, workspace, dispatch, onNewWorkspace }
         />
       );
     case 'approvals':
-      return <ApprovalsScreen workspaceId={workspace.id} />;
+      return <ApprovalsScreen workspaceId={workspace.id} moves={navigation} />;
     case 'audit':
       return <AuditLog key={workspace.id} workspaceId={workspace.id} />;
     case 'marketplace': {

@@ -4,7 +4,6 @@ import { Face } from '../../faces/Face.tsx';
 import { colorReference } from '../../faces/look.ts';
 import { errorMessage } from '../../lib/api/error-message.ts';
 import { Button } from '../../ui/Button.tsx';
-import { useWorkspaceNavigation } from '../../workspace/navigation.ts';
 import { answerApproval, answerQuestion } from './approvals-store.ts';
 import { ageText, conversationOf, type Approval } from './entries.ts';
 import { merchantLine, paymentAmount } from './payment-text.ts';
@@ -14,13 +13,27 @@ import { useClock } from '../use-clock.ts';
 import { useWorkspaceApprovals } from './use-workspace-approvals.ts';
 import './approvals.css';
 
+/** The moves of the screen around it that a request's "Open" button makes. */
+export interface ApprovalMoves {
+  /** Shows that bot's conversation. */
+  readonly talkTo: (botId: string) => void;
+  /** Shows a routine's run. */
+  readonly focusRoutineRun: (routineId: string, turnId?: string) => void;
+}
+
+const ignore = (): void => undefined;
+
+// Shown outside a workspace screen (in tests, say), the buttons do nothing.
+const NO_MOVES: ApprovalMoves = { talkTo: ignore, focusRoutineRun: ignore };
+
 /** Props of {@link ApprovalsScreen}. */
 export interface ApprovalsScreenProps {
   readonly workspaceId: string;
+  readonly moves?: ApprovalMoves | undefined;
 }
 
 /** The detail of the request picked in the Approvals side list. */
-export default function ApprovalsScreen({ workspaceId }: ApprovalsScreenProps) {
+export default function ApprovalsScreen({ workspaceId, moves = NO_MOVES }: ApprovalsScreenProps) {
   const { entries, loaded, error, reload, bots } = useWorkspaceApprovals(workspaceId);
   const { selected } = useChosenApprovals(entries);
 
@@ -50,6 +63,7 @@ export default function ApprovalsScreen({ workspaceId }: ApprovalsScreenProps) {
       entry={selected}
       botName={bot?.name ?? 'Your bot'}
       botColor={colorReference(bot?.icon)}
+      moves={moves}
     />
   );
 }
@@ -58,10 +72,10 @@ interface DetailProps {
   readonly entry: Approval;
   readonly botName: string;
   readonly botColor: string;
+  readonly moves: ApprovalMoves;
 }
 
-function ApprovalDetail({ entry, botName, botColor }: DetailProps) {
-  const navigation = useWorkspaceNavigation();
+function ApprovalDetail({ entry, botName, botColor, moves }: DetailProps) {
   const now = useClock();
   const routine = entry.routineId !== undefined;
   const age = ageText(entry.askedAt, now);
@@ -71,9 +85,9 @@ function ApprovalDetail({ entry, botName, botColor }: DetailProps) {
       variant="ghost"
       onClick={() => {
         if (entry.routineId === undefined) {
-          navigation.talkTo(entry.agentId);
+          moves.talkTo(entry.agentId);
         } else {
-          navigation.focusRoutineRun(entry.routineId, entry.id);
+          moves.focusRoutineRun(entry.routineId, entry.id);
         }
       }}
     >
