@@ -1,4 +1,5 @@
 import js from '@eslint/js';
+import boundaries from 'eslint-plugin-boundaries';
 import reactHooks from 'eslint-plugin-react-hooks';
 import { defineConfig, globalIgnores } from 'eslint/config';
 import globals from 'globals';
@@ -15,11 +16,9 @@ const pureLayers = [
   'src/conversations/hub/**/*.{ts,tsx}',
   'src/**/*-store.ts',
 ];
-// The few modules whose job is to reach the shell: the transport's two roads and the link relay.
+// The few modules whose job is to reach the shell: the link relay.
 // Screens are the page itself, so they are outside these layers.
 const shellEdges = [
-  'src/lib/api/send.ts',
-  'src/lib/api/send.test.ts',
   'src/state/link-relay.ts',
   'src/state/link-relay.test.ts',
   'src/session/screens/**',
@@ -31,6 +30,58 @@ const pureLayerBans = {
       message: 'Parsing and state modules must not reach the page or the desktop shell.',
     },
   ],
+};
+
+// The areas of the interface from the top down: each may import itself and the areas below it,
+// never one above, so a change low down cannot depend on the screens built over it. An area is a
+// folder under src/; `app` is the entry files at the top of src/.
+export const areaLayers = [
+  'app',
+  'workspace',
+  'admin',
+  'notifications',
+  'conversations',
+  'crew',
+  'uploads',
+  'session',
+  'live',
+  'faces',
+  'ui',
+  'state',
+  'shell-bridge',
+  'lib',
+  'assets',
+];
+
+/** The lint settings and rule that keep area imports one way, top to bottom. */
+export const layerBoundaries = {
+  files: ['src/**/*.{ts,tsx}'],
+  plugins: { boundaries },
+  settings: {
+    // Folders are matched first, so only the files at the top of src/ fall through to `app`.
+    'boundaries/elements': [
+      ...areaLayers
+        .filter((area) => area !== 'app')
+        .map((area) => ({ type: area, pattern: `src/${area}`, partialMatch: false })),
+      { type: 'app', pattern: 'src', partialMatch: false },
+    ],
+  },
+  rules: {
+    'boundaries/dependencies': [
+      'error',
+      {
+        default: 'disallow',
+        checkUnknownLocals: true,
+        message:
+          'The {{from.type}} area may not import {{#if to.type}}the {{to.type}} area{{else}}files ' +
+          'outside the areas{{/if}}: an area imports only the areas below it in areaLayers.',
+        policies: areaLayers.map((area, index) => ({
+          from: { element: { type: area } },
+          allow: { to: { element: { types: { anyOf: areaLayers.slice(index) } } } },
+        })),
+      },
+    ],
+  },
 };
 
 export default defineConfig([
@@ -83,6 +134,7 @@ export default defineConfig([
       ],
     },
   },
+  layerBoundaries,
   {
     files: pureLayers,
     ignores: shellEdges,
@@ -93,7 +145,7 @@ export default defineConfig([
     languageOptions: { globals: globals.node },
   },
   {
-    files: ['eslint.config.js'],
+    files: ['eslint.config.js', 'scripts/**/*.mjs'],
     extends: [js.configs.recommended],
     languageOptions: { globals: globals.node },
   },
