@@ -4,6 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, useSyncExternalStore } from 'r
 import type { ConversationHub } from './hub/hub.ts';
 import type { ChatMessage, ConversationRecord } from './hub/records.ts';
 import { conversationHub } from './hubs.ts';
+import { setLongTimeout } from '../lib/long-timeout.ts';
 import type { Decision, InputResult, WireChatFile } from '../live/frames.ts';
 
 /** What a screen sees of one conversation, with its operations bound to it. */
@@ -124,13 +125,14 @@ export function useTimedValue<T>(
   }, [hub, key, compute, same]);
   const subscribe = useCallback(
     (listener: () => void) => {
-      let timer: ReturnType<typeof setTimeout> | undefined;
+      let cancel: (() => void) | undefined;
       const schedule = (): void => {
-        clearTimeout(timer);
-        timer = undefined;
+        cancel?.();
+        cancel = undefined;
         const at = read().nextChange;
         if (at !== undefined) {
-          timer = setTimeout(
+          // A request can expire weeks ahead, beyond what a plain timer counts.
+          cancel = setLongTimeout(
             () => {
               listener();
               schedule();
@@ -146,7 +148,7 @@ export function useTimedValue<T>(
       const stops = (key === '' ? [] : key.split('\n')).map((id) => hub.subscribe(id, changed));
       schedule();
       return () => {
-        clearTimeout(timer);
+        cancel?.();
         for (const stop of stops) {
           stop();
         }

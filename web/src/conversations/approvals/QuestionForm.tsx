@@ -25,6 +25,7 @@ import {
   type FormField,
 } from './form-rules.ts';
 import './approvals.css';
+import { setLongTimeout } from '../../lib/long-timeout.ts';
 
 /** Props of {@link QuestionForm}. */
 export interface QuestionFormProps {
@@ -71,10 +72,7 @@ export function QuestionForm({ request, botName, onAnswer, now = Date.now }: Que
       expire();
       return undefined;
     }
-    const timer = setTimeout(expire, left);
-    return () => {
-      clearTimeout(timer);
-    };
+    return setLongTimeout(expire, left);
   }, [request.expiresAt, now]);
 
   const field = fields[step];

@@ -105,6 +105,23 @@ describe('question forms', () => {
     expect(onAnswer).toHaveBeenCalledExactlyOnceWith(undefined);
   });
 
+  it('waits for an expiry further away than a timer counts (40 days)', () => {
+    vi.useFakeTimers();
+    const onAnswer = vi.fn();
+    const days = 40 * 86_400_000;
+    render(
+      <InputPanel request={form([{ name: 'code' }], Date.now() + days)} onAnswer={onAnswer} />,
+    );
+    act(() => {
+      vi.advanceTimersByTime(days - 1);
+    });
+    expect(onAnswer).not.toHaveBeenCalled();
+    act(() => {
+      vi.advanceTimersByTime(1);
+    });
+    expect(onAnswer).toHaveBeenCalledExactlyOnceWith(undefined);
+  });
+
   it('walks the fields one at a time and sends a secret untrimmed, text trimmed', () => {
     const onAnswer = vi.fn();
     render(
