@@ -1,7 +1,7 @@
 // The page's live connections, one per socket URL, and following a workspace through the page's
 // own. Whether the page runs inside the desktop shell decides its socket URL, and this layer does
-// not reach the shell, so the page's start-up hands the URL in once; until then the browser's
-// answer is used.
+// not reach the shell, so the page hands the URL in once as it loads; until then the answer for a
+// plain browser is used. Tokens come from the API client's token source, which the session sets.
 import { accessToken } from '../lib/api/caller.ts';
 import { createConnection, type LiveConnection, type TokenSource } from './connection.ts';
 import type { WorkspaceFollower } from './following.ts';
@@ -13,7 +13,7 @@ let pageSocketUrl: () => string = () => chatSocketUrl(false);
 
 const sessionToken: TokenSource = () => accessToken(false);
 
-/** Sets where the page's own socket lives; called once at start-up. */
+/** Sets where the page's own socket lives; called once as the page loads. */
 export function setPageSocketUrl(source: () => string): void {
   pageSocketUrl = source;
 }
