@@ -1,4 +1,6 @@
 // Changes to the notification list, each answering a new list; the hook applies them.
+import { wireNotificationPage } from '../lib/api/notifications.ts';
+import { decode } from '../lib/decode.ts';
 import type { NotificationList, WireNotification } from './records.ts';
 
 /** Notifications per page. */
@@ -77,10 +79,11 @@ export function appendPage(
 
 /** Reads the service's answer to a list request. */
 export function readPage(answer: unknown): NotificationList {
-  const a = (answer ?? {}) as Record<string, unknown>;
+  const read = decode(wireNotificationPage, answer);
+  const page = read.ok ? read.value : {};
   return {
-    notifications: Array.isArray(a.notifications) ? (a.notifications as WireNotification[]) : [],
-    unread: typeof a.unread === 'number' ? a.unread : 0,
-    hasMore: a.has_more === true,
+    notifications: page.notifications ?? [],
+    unread: page.unread ?? 0,
+    hasMore: page.has_more === true,
   };
 }

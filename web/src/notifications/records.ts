@@ -1,17 +1,8 @@
 // The notification record as the service sends it, and the list the interface keeps of them.
 
-/** A notification from the service; wire names kept. */
-export interface WireNotification {
-  readonly id: string;
-  readonly kind: string;
-  readonly title: string;
-  readonly body?: string | null;
-  readonly agent_id?: string | null;
-  readonly org_id?: string | null;
-  readonly data?: Readonly<Record<string, unknown>> | null;
-  readonly read_at: string | null;
-  readonly created_at: string;
-}
+import type { WireNotification } from '../lib/api/notifications.ts';
+
+export type { WireNotification };
 
 /** The person's notification list. */
 export interface NotificationList {

@@ -1,4 +1,16 @@
 // Requests that wait for the signed-in person: permission requests, payments and questions.
+import {
+  array,
+  dict,
+  nullable,
+  num,
+  object,
+  optional,
+  str,
+  unknownValue,
+  type Decoder,
+} from '../decode.ts';
+import { answer } from './answer.ts';
 import { api } from './caller.ts';
 
 /** A payment a bot asks permission for, amount in major units. */
@@ -10,6 +22,14 @@ export interface WirePayment {
   readonly description?: string;
 }
 
+const wirePayment: Decoder<WirePayment> = object({
+  amount: optional(num),
+  currency: optional(str),
+  merchant: optional(str),
+  url: optional(str),
+  description: optional(str),
+});
+
 /** A question form of a waiting entry. */
 export interface WireApprovalInput {
   readonly title?: string;
@@ -17,6 +37,14 @@ export interface WireApprovalInput {
   readonly fields?: readonly Readonly<Record<string, unknown>>[];
   readonly expires_at?: string;
 }
+
+// The form's fields are read by the form's own rules, which know each field kind.
+const wireApprovalInput: Decoder<WireApprovalInput> = object({
+  title: optional(str),
+  message: optional(str),
+  fields: optional(array(dict(unknownValue))),
+  expires_at: optional(str),
+});
 
 /** One waiting request as the approvals list sends it. */
 export interface WireApproval {
@@ -36,8 +64,25 @@ export interface WireApproval {
   readonly input?: WireApprovalInput | null;
 }
 
+/** Reads one waiting request. */
+export const wireApproval: Decoder<WireApproval> = object({
+  turn_id: str,
+  call_id: str,
+  agent_id: str,
+  routine_id: optional(nullable(str)),
+  name: optional(str),
+  tool: optional(str),
+  server: optional(str),
+  summary: optional(str),
+  choices: optional(array(str)),
+  asked_at: optional(str),
+  payment: optional(nullable(wirePayment)),
+  kind: optional(str),
+  input: optional(nullable(wireApprovalInput)),
+});
+
 /** The approvals list of the signed-in person. */
 export const approvalsApi = {
   /** Every request waiting for the person, across their workspaces. */
-  list: () => api.get('/api/v1/chat/approvals') as Promise<readonly WireApproval[]>,
+  list: () => answer(array(wireApproval), api.get('/api/v1/chat/approvals')),
 };

@@ -1,4 +1,16 @@
 // The audit log of a workspace.
+import {
+  array,
+  dict,
+  nullable,
+  num,
+  object,
+  optional,
+  str,
+  unknownValue,
+  type Decoder,
+} from '../decode.ts';
+import { answer } from './answer.ts';
 import { api } from './caller.ts';
 import { filterQuery, nonEmpty, segment as s, type Filters } from './query.ts';
 
@@ -27,6 +39,29 @@ export interface WireAuditEvent {
   readonly input?: Readonly<Record<string, unknown>> | null;
 }
 
+const maybeText = optional(nullable(str));
+
+const wireAuditEvent: Decoder<WireAuditEvent> = object({
+  id: str,
+  agent_id: maybeText,
+  agent_name: maybeText,
+  decision: str,
+  tool: maybeText,
+  tool_name: maybeText,
+  kind: maybeText,
+  scope_type: maybeText,
+  server: maybeText,
+  asked_at: maybeText,
+  answered_at: maybeText,
+  created_at: maybeText,
+  user_name: maybeText,
+  summary: maybeText,
+  status: maybeText,
+  duration_ms: optional(nullable(num)),
+  source: maybeText,
+  input: optional(nullable(dict(unknownValue))),
+});
+
 /** One page of the audit log. */
 export interface WireAuditPage {
   readonly waiting?: readonly WireAuditEvent[];
@@ -36,6 +71,13 @@ export interface WireAuditPage {
   readonly scope?: string;
 }
 
+const wireAuditPage: Decoder<WireAuditPage> = object({
+  waiting: optional(array(wireAuditEvent)),
+  events: optional(array(wireAuditEvent)),
+  total: optional(num),
+  scope: optional(str),
+});
+
 /** The workspace's audit log. */
 export const auditApi = {
   /** Log entries; absent, empty, null and false filters are left out. */
@@ -43,11 +85,14 @@ export const auditApi = {
     api.get(`/api/v1/organizations/${s(org)}/audit`, nonEmpty(filterQuery(filters, 'B'))),
   /** One page: `flagged` only when filtering, `offset` only for older pages. */
   page: (org: string, flagged: boolean, offset?: number) =>
-    auditApi.list(org, {
-      flagged: flagged ? 'true' : undefined,
-      limit: AUDIT_PAGE_SIZE,
-      offset: offset === undefined || offset === 0 ? undefined : offset,
-    }) as Promise<WireAuditPage>,
+    answer(
+      wireAuditPage,
+      auditApi.list(org, {
+        flagged: flagged ? 'true' : undefined,
+        limit: AUDIT_PAGE_SIZE,
+        offset: offset === undefined || offset === 0 ? undefined : offset,
+      }),
+    ),
 };
 
 /** Events asked for per page. */
