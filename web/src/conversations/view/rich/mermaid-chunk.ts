@@ -1,5 +1,6 @@
 // The diagram library, loaded the first time a reply shows a finished diagram.
 import mermaid from 'mermaid';
+import { cleanDiagramSource } from './diagram-source.ts';
 
 /** The colours and font a diagram is drawn with, read from the page's style variables. */
 export interface DiagramPalette {
@@ -18,8 +19,26 @@ let configured: string | undefined;
 // Drawings run one at a time: the library keeps global configuration between them.
 let queue: Promise<unknown> = Promise.resolve();
 
-function configure(palette: DiagramPalette): void {
-  const key = JSON.stringify(palette);
+// Settings a diagram's own text can never change, should any setting get past the cleaning.
+const FIXED_SETTINGS = [
+  'secure',
+  'securityLevel',
+  'startOnLoad',
+  'maxTextSize',
+  'suppressErrorRendering',
+  'maxEdges',
+  'htmlLabels',
+  'flowchart',
+  'themeCSS',
+  'fontFamily',
+  'altFontFamily',
+  'dompurifyConfig',
+  'theme',
+  'themeVariables',
+];
+
+function configure(palette: DiagramPalette, colours: Readonly<Record<string, string>>): void {
+  const key = JSON.stringify([palette, colours]);
   if (configured === key) {
     return;
   }
@@ -27,6 +46,7 @@ function configure(palette: DiagramPalette): void {
     startOnLoad: false,
     // Strict: labels are sanitised, click bindings and scripts are dropped.
     securityLevel: 'strict',
+    secure: FIXED_SETTINGS,
     theme: 'base',
     fontFamily: palette.font,
     // Labels as SVG text, not embedded HTML, so the drawing parses as plain SVG.
@@ -54,6 +74,8 @@ function configure(palette: DiagramPalette): void {
       actorTextColor: palette.text,
       signalColor: palette.muted,
       signalTextColor: palette.text,
+      // The colours the diagram asked for; they were checked to be colours and nothing else.
+      ...colours,
     },
   });
   configured = key;
@@ -71,10 +93,14 @@ function removeLeftovers(id: string): void {
 /** Draws a diagram's text as SVG markup, or fails when the text is not a diagram. */
 export function drawDiagram(id: string, text: string, palette: DiagramPalette): Promise<string> {
   const run = queue.then(async () => {
-    configure(palette);
+    const source = cleanDiagramSource(text);
+    if (source.kind === 'refused') {
+      throw new Error(`diagram refused: ${source.reason}`);
+    }
+    configure(palette, source.colours);
     try {
-      await mermaid.parse(text);
-      const { svg } = await mermaid.render(id, text);
+      await mermaid.parse(source.text);
+      const { svg } = await mermaid.render(id, source.text);
       return svg;
     } finally {
       removeLeftovers(id);
