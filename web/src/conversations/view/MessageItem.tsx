@@ -1,5 +1,6 @@
 // One message of the conversation. The person's text stays plain; a bot's reply is parsed and drawn
 // as elements, never as HTML.
+import { FailSafe } from '../../ui/FailSafe.tsx';
 import type { ChatMessage } from '../hub/records.ts';
 import type { Decision, InputResult } from '../../live/frames.ts';
 import { AskedMessage } from './message/AskedMessage.tsx';
@@ -29,13 +30,15 @@ export function MessageItem({ message, bot, crew, ...actions }: MessageItemProps
       aria-busy={message.pending === true || undefined}
       data-message-id={message.id}
     >
-      {message.role === 'assistant' ? (
-        <AssistantMessage message={message} bot={bot} crew={crew} {...actions} />
-      ) : message.askedBy !== undefined ? (
-        <AskedMessage message={message} crew={crew} />
-      ) : (
-        <UserMessage message={message} />
-      )}
+      <FailSafe resetKey={message} fallback={<p className="korvi-msg-fallback">{message.text}</p>}>
+        {message.role === 'assistant' ? (
+          <AssistantMessage message={message} bot={bot} crew={crew} {...actions} />
+        ) : message.askedBy !== undefined ? (
+          <AskedMessage message={message} crew={crew} />
+        ) : (
+          <UserMessage message={message} />
+        )}
+      </FailSafe>
     </li>
   );
 }
