@@ -115,11 +115,7 @@ function MainPage({
   const [looking, setLooking] = useState(false);
   const [deleting, setDeleting] = useState(false);
   const [modelError, setModelError] = useState<string | undefined>(undefined);
-  const models = useResource<ModelCatalogue>(
-    'ai-models',
-    () => aiApi.models() as Promise<ModelCatalogue>,
-    true,
-  );
+  const models = useResource<ModelCatalogue>('ai-models', () => aiApi.models(), true);
   const model = bot.model === '' ? 'auto' : bot.model;
   return (
     <div className="korvi-agent-page">

@@ -24,10 +24,7 @@ export function ProactivePage({
   readonly name: string;
   readonly readOnly: boolean;
 }) {
-  const settings = useResource<Proactive>(
-    `proactive:${botId}`,
-    () => proactiveApi.get(botId) as Promise<Proactive>,
-  );
+  const settings = useResource<Proactive>(`proactive:${botId}`, () => proactiveApi.get(botId));
   const [error, setError] = useState<string | undefined>(undefined);
   const p = settings.data;
   if (p === undefined) {
@@ -41,7 +38,7 @@ export function ProactivePage({
     setError(undefined);
     proactiveApi.update(botId, proactiveBody(next, timezone())).then(
       (answer) => {
-        settings.setData(() => answer as Proactive);
+        settings.setData(() => answer);
       },
       (e: unknown) => {
         setError(errorMessage(e));

@@ -1,26 +1,15 @@
 import { useRef, useState } from 'react';
 import { errorMessage } from '../../lib/api/error-message.ts';
-import { toolsApi } from '../../lib/api/tools.ts';
+import {
+  toolsApi,
+  type WireBotTools as BotTools,
+  type WirePermission as Permission,
+  type WireTool as Tool,
+} from '../../lib/api/tools.ts';
 import { useResource } from '../../state/use-resource.ts';
 import { Button } from '../../ui/Button.tsx';
 import { Switch } from '../../ui/Switch.tsx';
 import { Tooltip } from '../../ui/Tooltip.tsx';
-
-interface Tool {
-  readonly key: string;
-  readonly name: string;
-  readonly description: string;
-  readonly enabled?: boolean;
-}
-interface BotTools {
-  readonly system: readonly Tool[];
-  readonly optional: readonly Tool[];
-}
-interface Permission {
-  readonly id: string;
-  readonly scope_type: string;
-  readonly scope_key: string;
-}
 
 /** The optional tool keys that are on after switching one. */
 export function toolKeysAfter(tools: readonly Tool[], key: string, on: boolean): string[] {
@@ -36,13 +25,12 @@ export function ToolsPage({
   readonly readOnly: boolean;
 }) {
   const [removals, setRemovals] = useState(0);
-  const tools = useResource<BotTools>(
-    `agent-tools:${botId}:${removals}`,
-    () => toolsApi.agentTools(botId) as Promise<BotTools>,
+  const tools = useResource<BotTools>(`agent-tools:${botId}:${removals}`, () =>
+    toolsApi.agentTools(botId),
   );
   const permissions = useResource<readonly Permission[]>(
     `agent-permissions:${botId}:${removals}`,
-    () => toolsApi.permissions(botId) as Promise<readonly Permission[]>,
+    () => toolsApi.permissions(botId),
   );
   // Shown switch states while their writes run; every write waits for the one before it.
   const [shown, setShown] = useState<ReadonlyMap<string, boolean>>(new Map());
@@ -59,9 +47,9 @@ export function ToolsPage({
           ...t,
           enabled: shown.get(t.key) ?? t.enabled ?? false,
         }));
-        const answer = (await toolsApi.setAgentTools(botId, {
+        const answer = await toolsApi.setAgentTools(botId, {
           tool_keys: toolKeysAfter(current, key, on),
-        })) as BotTools;
+        });
         tools.setData(() => answer);
       } catch (e: unknown) {
         setError(errorMessage(e));

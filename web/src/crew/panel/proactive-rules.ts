@@ -1,4 +1,5 @@
 // The proactive settings as the page sends them.
+import type { WireProactive } from '../../lib/api/proactive.ts';
 
 /** Watch keys in their canonical order, with labels and hints. */
 export const WATCH = [
@@ -9,12 +10,7 @@ export const WATCH = [
 ] as const;
 
 /** Proactive settings from the service. */
-export interface Proactive {
-  readonly enabled: boolean;
-  readonly watch: readonly string[];
-  readonly daily_cap: number;
-  readonly runs_today: number;
-}
+export type Proactive = WireProactive;
 
 /** The body of a change: watch keys in canonical order, the cap clamped, the time zone if known. */
 export function proactiveBody(
