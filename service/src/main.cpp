@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/config.hpp"
 #include "chat/demo_bot.hpp"
 #include "chat/hub.hpp"
+#include "core/config.hpp"
+#include "core/crypto.hpp"
 #include "demo/seed.hpp"
+#include "live/broadcaster.hpp"
 #include "net/listener.hpp"
-#include "util/crypto.hpp"
 #include "web/static_files.hpp"
+#include "workspaces/store.hpp"
 
 namespace {
 
@@ -57,14 +59,21 @@ int run(int argc, char** argv) {
     std::cerr << "korvi-service: --host " << config->host << " is not an IP address\n";
     return 2;
   }
-  Services services{*config, **database, {}, *dummy};
+  // The live layer comes first: every area that publishes gets it as part of the services.
+  auto& db = **database;
+  live::Broadcaster live(
+      [&db](const std::string& org_id) -> korvi::Result<std::vector<std::string>> {
+        auto conn = db.connection();
+        if (!conn) return conn.error();
+        return workspaces::active_member_ids(**conn, org_id);
+      });
+  Services services{*config, db, live, {}, *dummy};
   chat::DemoBot bot;
   chat::Hub hub(ioc.get_executor(), services, bot);
-  services.chat = &hub;
   const std::filesystem::path releases = config->releases_dir.empty()
                                              ? data_dir / "releases"
                                              : std::filesystem::path(config->releases_dir);
-  App app(services, web::find_web_root(config->web_dir), releases);
+  App app(services, hub, web::find_web_root(config->web_dir), releases);
   auto listener = std::make_shared<net::Listener>(ioc, app);
   if (auto opened = listener->open({address, config->port}); !opened) {
     std::cerr << "korvi-service: " << opened.error().message << "\n";

@@ -1,14 +1,14 @@
 #include "agents/routes.hpp"
 
 #include "agents/store.hpp"
-#include "app/services.hpp"
+#include "core/crypto.hpp"
+#include "core/services.hpp"
+#include "core/text.hpp"
+#include "core/time.hpp"
 #include "crew/access.hpp"
 #include "crew/models.hpp"
 #include "db/query.hpp"
 #include "http/body.hpp"
-#include "util/crypto.hpp"
-#include "util/text.hpp"
-#include "util/time.hpp"
 #include "workspaces/store.hpp"
 
 namespace korvi::service::agents {

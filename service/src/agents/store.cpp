@@ -1,7 +1,7 @@
 #include "agents/store.hpp"
 
+#include "core/time.hpp"
 #include "db/query.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::agents {
 namespace {

@@ -3,11 +3,14 @@
 #include <exception>
 
 #include "agents/routes.hpp"
+#include "app/turn_notices.hpp"
 #include "approvals/routes.hpp"
 #include "audit/routes.hpp"
 #include "auth/routes.hpp"
 #include "auth/sessions.hpp"
 #include "billing/routes.hpp"
+#include "chat/hub.hpp"
+#include "chat/routes.hpp"
 #include "crew/routes.hpp"
 #include "dev/routes.hpp"
 #include "http/reply.hpp"
@@ -26,14 +29,21 @@ std::string_view bearer(std::string_view header) {
   return header.substr(kPrefix.size());
 }
 
+std::string_view path_of(std::string_view target) {
+  return target.substr(0, target.find('?'));
+}
+
 }  // namespace
 
 bool is_api_path(std::string_view path) {
   return path == "/api" || path.rfind("/api/", 0) == 0;
 }
 
-App::App(Services& services, std::filesystem::path web_root, std::filesystem::path releases_root)
+App::App(Services& services, chat::Hub& chat, std::filesystem::path web_root,
+         std::filesystem::path releases_root)
     : svc_(services), web_root_(std::move(web_root)), releases_root_(std::move(releases_root)) {
+  notify_on_turns(svc_, chat.events());
+  router_.add(chat::routes(chat));
   router_.add(auth::routes());
   router_.add(me::routes());
   router_.add(workspaces::routes());
@@ -46,7 +56,7 @@ App::App(Services& services, std::filesystem::path web_root, std::filesystem::pa
   router_.add(notifications::dev_routes());
   router_.add(uploads::routes());
   router_.add(uploads::storage_routes());
-  router_.add(approvals::routes());
+  router_.add(approvals::routes(chat));
   router_.add(audit::routes());
 }
 
@@ -61,6 +71,15 @@ Reply App::handle(const Request& req) {
     reply.headers.emplace_back("Cache-Control", "no-store");
   add_cors(req, reply);
   return reply;
+}
+
+std::uint64_t App::body_limit(Method method, std::string_view target) const {
+  const auto match = router_.find(method, path_of(target));
+  return match.route != nullptr ? match.route->body_limit : kJsonBodyLimit;
+}
+
+const Route* App::socket_route(std::string_view target) const {
+  return router_.find_upgrade(path_of(target));
 }
 
 Reply App::route(const Request& req) {

@@ -2,22 +2,27 @@
 
 #include <filesystem>
 
-#include "app/services.hpp"
+#include "core/services.hpp"
 #include "http/router.hpp"
+#include "http/site.hpp"
 
 namespace korvi::service {
 
-/// Turns requests into replies: CORS, routing, sign-in checks, and the interface's files.
-class App {
+namespace chat {
+class Hub;
+}
+
+/// Turns requests into replies: CORS, routing, sign-in checks, and the interface's files. Puts the
+/// areas together: every route table, and the areas that follow another's events.
+class App : public Site {
  public:
   /// `releases_root` holds the release server's feeds and archives, served under /desktop/.
-  App(Services& services, std::filesystem::path web_root, std::filesystem::path releases_root);
+  App(Services& services, chat::Hub& chat, std::filesystem::path web_root,
+      std::filesystem::path releases_root);
 
-  /// Answers one request; never throws.
-  Reply handle(const Request& req);
-
-  /// What the handlers share, for the chat socket.
-  Services& services() { return svc_; }
+  Reply handle(const Request& req) override;
+  std::uint64_t body_limit(Method method, std::string_view target) const override;
+  const Route* socket_route(std::string_view target) const override;
 
  private:
   Reply route(const Request& req);

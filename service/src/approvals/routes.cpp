@@ -2,11 +2,11 @@
 // without the conversation open.
 #include "approvals/routes.hpp"
 
-#include "app/services.hpp"
 #include "chat/hub.hpp"
+#include "core/services.hpp"
+#include "core/time.hpp"
 #include "db/database.hpp"
 #include "db/query.hpp"
-#include "util/time.hpp"
 #include "workspaces/store.hpp"
 
 namespace korvi::service::approvals {
@@ -42,7 +42,7 @@ Json entry_json(const Pending& p) {
   return out;
 }
 
-Reply list(Ctx& ctx) {
+Reply list(Ctx& ctx, chat::Hub& hub) {
   auto conn = ctx.svc.db.connection();
   if (!conn) return internal(conn.error());
   auto& c = **conn;
@@ -62,7 +62,7 @@ Reply list(Ctx& ctx) {
   Json out = Json::array();
   for (const auto& p : *rows) {
     // A request outlives its turn only in the log: after a restart nothing can take the answer.
-    if (ctx.svc.chat == nullptr || !ctx.svc.chat->find_turn(p.turn_id)) continue;
+    if (!hub.find_turn(p.turn_id)) continue;
     auto role = workspaces::active_role(c, ctx.user().user_id, p.org_id);
     if (!role) return internal(role.error());
     if (!*role) continue;
@@ -73,8 +73,9 @@ Reply list(Ctx& ctx) {
 
 }  // namespace
 
-std::vector<Route> routes() {
-  return {{Method::kGet, "/api/v1/chat/approvals", Access::kUser, list}};
+std::vector<Route> routes(chat::Hub& hub) {
+  return {{Method::kGet, "/api/v1/chat/approvals", Access::kUser,
+           [&hub](Ctx& ctx) { return list(ctx, hub); }}};
 }
 
 }  // namespace korvi::service::approvals

@@ -4,11 +4,11 @@
 #include <functional>
 #include <iostream>
 
-#include "app/services.hpp"
+#include "core/crypto.hpp"
+#include "core/services.hpp"
+#include "core/time.hpp"
 #include "db/database.hpp"
 #include "db/query.hpp"
-#include "util/crypto.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::audit {
 namespace {

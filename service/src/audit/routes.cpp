@@ -3,10 +3,10 @@
 
 #include <charconv>
 
-#include "app/services.hpp"
+#include "core/services.hpp"
+#include "core/time.hpp"
 #include "db/database.hpp"
 #include "db/query.hpp"
-#include "util/time.hpp"
 #include "workspaces/store.hpp"
 
 namespace korvi::service::audit {

@@ -1,9 +1,9 @@
 #include "auth/codes.hpp"
 
+#include "core/crypto.hpp"
+#include "core/time.hpp"
 #include "db/query.hpp"
 #include "dev/outbox.hpp"
-#include "util/crypto.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::auth {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/config.hpp"
+#include "core/config.hpp"
 #include "db/sqlite.hpp"
 
 namespace korvi::service::auth {

@@ -1,13 +1,13 @@
 #include "auth/routes.hpp"
 
-#include "app/services.hpp"
 #include "auth/codes.hpp"
 #include "auth/sessions.hpp"
+#include "core/crypto.hpp"
+#include "core/services.hpp"
+#include "core/text.hpp"
+#include "core/time.hpp"
 #include "db/query.hpp"
 #include "http/body.hpp"
-#include "util/crypto.hpp"
-#include "util/text.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::auth {
 namespace {

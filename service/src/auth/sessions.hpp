@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/config.hpp"
 #include "auth/users.hpp"
+#include "core/config.hpp"
 #include "http/context.hpp"
 
 namespace korvi::service::auth {

@@ -1,8 +1,8 @@
 #include "auth/users.hpp"
 
+#include "core/text.hpp"
+#include "core/time.hpp"
 #include "db/query.hpp"
-#include "util/text.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::auth {
 namespace {

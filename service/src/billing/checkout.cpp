@@ -4,9 +4,9 @@
 
 #include "billing/catalog.hpp"
 #include "billing/subscription.hpp"
+#include "core/crypto.hpp"
+#include "core/time.hpp"
 #include "db/query.hpp"
-#include "util/crypto.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::billing {
 namespace {

@@ -1,14 +1,14 @@
 // Server-rendered pages that stand in for the payment provider on this computer: checkout,
 // customer portal and invoices. Every value is HTML-escaped.
-#include "app/services.hpp"
 #include "billing/catalog.hpp"
 #include "billing/checkout.hpp"
 #include "billing/routes.hpp"
 #include "billing/subscription.hpp"
+#include "core/crypto.hpp"
+#include "core/services.hpp"
+#include "core/text.hpp"
+#include "core/time.hpp"
 #include "db/query.hpp"
-#include "util/crypto.hpp"
-#include "util/text.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::billing {
 namespace {

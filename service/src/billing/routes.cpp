@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "app/services.hpp"
 #include "billing/catalog.hpp"
 #include "billing/checkout.hpp"
 #include "billing/subscription.hpp"
+#include "core/crypto.hpp"
+#include "core/services.hpp"
+#include "core/time.hpp"
 #include "db/query.hpp"
 #include "http/body.hpp"
-#include "util/crypto.hpp"
-#include "util/time.hpp"
 #include "workspaces/store.hpp"
 
 namespace korvi::service::billing {

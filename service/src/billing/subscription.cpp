@@ -1,8 +1,8 @@
 #include "billing/subscription.hpp"
 
+#include "core/crypto.hpp"
+#include "core/time.hpp"
 #include "db/query.hpp"
-#include "util/crypto.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::billing {
 

@@ -26,7 +26,7 @@ void subscribe(ActionCtx& ctx) {
   if (!*role) {
     return refuse_subscription(ctx, *org_id, "NOT_FOUND", "That workspace isn't one of yours.");
   }
-  ctx.hub.subscribe(*org_id, ctx.user_id, ctx.socket.shared_from_this());
+  ctx.hub.services().live.subscribe(*org_id, ctx.user_id, ctx.socket.shared_from_this());
   ctx.socket.reply({{"type", "subscribed"}, {"org_id", *org_id}});
 }
 
@@ -145,7 +145,7 @@ void handle_action(SocketSession& socket, Hub& hub, std::string_view text) {
   }
   if (!socket.owner()) {
     socket.bind_owner(user_id);
-    hub.attach_user(user_id, socket.shared_from_this());
+    hub.services().live.attach(user_id, socket.shared_from_this());
   }
   action->run(ctx);
 }

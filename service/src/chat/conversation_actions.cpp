@@ -4,10 +4,10 @@
 #include "chat/action_context.hpp"
 #include "chat/store.hpp"
 #include "chat/turn.hpp"
+#include "core/crypto.hpp"
+#include "core/text.hpp"
+#include "core/time.hpp"
 #include "uploads/files.hpp"
-#include "util/crypto.hpp"
-#include "util/text.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::chat {
 namespace {
@@ -76,7 +76,7 @@ void open_conversation(ActionCtx& ctx) {
   if (room->running) {
     for (const auto& frame : room->running->replay_locked()) ctx.socket.reply_text(frame);
   }
-  add_peer(room->peers, ctx.socket.shared_from_this());
+  live::add_peer(room->peers, ctx.socket.shared_from_this());
 }
 
 void send_message(ActionCtx& ctx) {
@@ -138,12 +138,12 @@ void send_message(ActionCtx& ctx) {
                  {"from_user", {{"id", ctx.user_id}, {"name", req.person_name}}}};
   if (extra.contains("attachments")) mirror["attachments"] = extra["attachments"];
   const auto mirror_text = std::make_shared<const std::string>(mirror.dump());
-  const std::shared_ptr<Peer> self = ctx.socket.shared_from_this();
+  const std::shared_ptr<live::Peer> self = ctx.socket.shared_from_this();
   for (const auto& weak : room->peers) {
     auto peer = weak.lock();
     if (peer && peer != self) peer->deliver(mirror_text);
   }
-  add_peer(room->peers, self);
+  live::add_peer(room->peers, self);
   ctx.hub.add_turn_locked(*room, std::make_shared<Turn>(ctx.hub, room, turn_id, std::move(req)));
 }
 

@@ -1,6 +1,6 @@
 #include "chat/demo_bot.hpp"
 
-#include "util/text.hpp"
+#include "core/text.hpp"
 
 namespace korvi::service::chat {
 

@@ -1,7 +1,7 @@
 // The practice bot's showcases: one short script per kind of frame a reply can carry.
 #include "chat/demo_bot.hpp"
-#include "util/crypto.hpp"
-#include "util/text.hpp"
+#include "core/crypto.hpp"
+#include "core/text.hpp"
 
 namespace korvi::service::chat {
 

@@ -1,7 +1,7 @@
 // The practice bot's rich replies: code, math, diagrams, charts and the other block kinds a reply
 // can hold, plus a busy trace and memory cards, so every drawing can be seen without a model.
 #include "chat/demo_bot.hpp"
-#include "util/crypto.hpp"
+#include "core/crypto.hpp"
 
 namespace korvi::service::chat {
 

@@ -1,11 +1,6 @@
 #include "chat/hub.hpp"
 
-#include <algorithm>
-#include <iostream>
-#include <set>
-
 #include "chat/turn.hpp"
-#include "workspaces/store.hpp"
 
 namespace korvi::service::chat {
 namespace {
@@ -64,66 +59,6 @@ std::shared_ptr<Turn> Hub::finish_turn_locked(Room& room, const std::string& id)
   room.running = room.waiting.front();
   room.waiting.pop_front();
   return room.running;
-}
-
-void Hub::subscribe(const std::string& org_id, const std::string& user_id,
-                    const std::shared_ptr<Peer>& peer) {
-  std::lock_guard lock(mutex_);
-  auto& list = subscribers_[org_id];
-  std::erase_if(list, [](const Subscriber& s) { return s.peer.expired(); });
-  const bool known = std::any_of(list.begin(), list.end(),
-                                 [&](const Subscriber& s) { return s.peer.lock() == peer; });
-  if (!known) list.push_back({user_id, peer});
-}
-
-void Hub::publish(const std::string& org_id, Json frame) {
-  // Membership is checked when the event goes out, so someone removed from the workspace after
-  // subscribing hears nothing more from it.
-  std::set<std::string> members;
-  auto conn = svc_.db.connection();
-  if (!conn) {
-    std::cerr << "chat: cannot publish: " << conn.error().message << "\n";
-    return;
-  }
-  auto ids = workspaces::active_member_ids(**conn, org_id);
-  if (!ids) {
-    std::cerr << "chat: cannot publish: " << ids.error().message << "\n";
-    return;
-  }
-  members.insert(ids->begin(), ids->end());
-  PeerList peers;
-  {
-    std::lock_guard lock(mutex_);
-    auto it = subscribers_.find(org_id);
-    if (it == subscribers_.end()) return;
-    std::erase_if(it->second, [](const Subscriber& s) { return s.peer.expired(); });
-    for (const auto& s : it->second) {
-      if (members.contains(s.user_id)) peers.push_back(s.peer);
-    }
-  }
-  frame["org_id"] = org_id;
-  deliver_all(peers, std::make_shared<const std::string>(frame.dump()));
-}
-
-void Hub::attach_user(const std::string& user_id, const std::shared_ptr<Peer>& peer) {
-  std::lock_guard lock(mutex_);
-  add_peer(user_peers_[user_id], peer);
-}
-
-void Hub::send_to_user(const std::string& user_id, const Json& frame) {
-  PeerList peers;
-  {
-    std::lock_guard lock(mutex_);
-    auto it = user_peers_.find(user_id);
-    if (it == user_peers_.end()) return;
-    std::erase_if(it->second, [](const std::weak_ptr<Peer>& p) { return p.expired(); });
-    if (it->second.empty()) {
-      user_peers_.erase(it);
-      return;
-    }
-    peers = it->second;
-  }
-  deliver_all(peers, std::make_shared<const std::string>(frame.dump()));
 }
 
 }  // namespace korvi::service::chat

@@ -14,7 +14,7 @@
 namespace korvi::service::chat {
 
 /// One chat socket: reads client actions, and writes frames one at a time from a queue.
-class SocketSession : public Peer, public std::enable_shared_from_this<SocketSession> {
+class SocketSession : public live::Peer, public std::enable_shared_from_this<SocketSession> {
  public:
   SocketSession(boost::asio::ip::tcp::socket&& socket, Hub& hub);
 

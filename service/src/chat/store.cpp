@@ -1,8 +1,8 @@
 #include "chat/store.hpp"
 
+#include "core/crypto.hpp"
+#include "core/time.hpp"
 #include "db/query.hpp"
-#include "util/crypto.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::chat {
 

@@ -13,10 +13,9 @@
 #include "audit/log.hpp"
 #include "chat/hub.hpp"
 #include "chat/store.hpp"
-#include "notifications/bot_events.hpp"
+#include "core/crypto.hpp"
+#include "core/time.hpp"
 #include "uploads/files.hpp"
-#include "util/crypto.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::chat {
 
@@ -34,8 +33,7 @@ std::int64_t epoch_us() {
       .count();
 }
 
-notifications::TurnPlace place_of(const Room& room, const TurnRequest& request,
-                                  const std::string& turn_id) {
+TurnPlace place_of(const Room& room, const TurnRequest& request, const std::string& turn_id) {
   return {room.user_id, room.org_id, room.agent_id, request.bot.name, turn_id};
 }
 
@@ -99,7 +97,7 @@ void Turn::record_locked(const Json& frame) {
 
 void Turn::send(Json frame) {
   audit::tool_frame(hub_.services(), audit_scope(*room_, id_), frame);
-  PeerList peers;
+  live::PeerList peers;
   std::shared_ptr<const std::string> text;
   {
     std::lock_guard lock(room_->mutex);
@@ -109,7 +107,7 @@ void Turn::send(Json frame) {
     log_locked(frame, text);
     peers = room_->peers;
   }
-  deliver_all(peers, text);
+  live::deliver_all(peers, text);
 }
 
 void Turn::log_locked(const Json& frame, std::shared_ptr<const std::string> text) {
@@ -209,7 +207,7 @@ asio::awaitable<std::optional<std::string>> Turn::ask_permission(Json request) {
   }
   audit::asked(hub_.services(), audit_scope(*room_, id_), request, audit::Ask::kPermission);
   send(request);
-  notifications::on_request(hub_.services(), place_of(*room_, request_, id_), request, false);
+  hub_.events().asked.publish({place_of(*room_, request_, id_), request, false});
   auto answer = co_await wait_for(call_id, false, kPermissionWait);
   if (answer) {
     audit::answered(hub_.services(), audit_scope(*room_, id_), call_id, answer->get<std::string>());
@@ -232,7 +230,7 @@ asio::awaitable<std::optional<InputAnswer>> Turn::ask_input(Json request) {
   }
   audit::asked(hub_.services(), audit_scope(*room_, id_), request, audit::Ask::kInput);
   send(request);
-  notifications::on_request(hub_.services(), place_of(*room_, request_, id_), request, true);
+  hub_.events().asked.publish({place_of(*room_, request_, id_), request, true});
   auto answer = co_await wait_for(call_id, true, kInputWait);
   if (answer) {
     audit::answered(hub_.services(), audit_scope(*room_, id_), call_id,
@@ -305,14 +303,14 @@ void Turn::stop(bool discard) {
 }
 
 void Turn::finish(const TurnEnd& end) {
-  PeerList peers;
+  live::PeerList peers;
   std::shared_ptr<const std::string> text;
   std::shared_ptr<Turn> next;
-  std::optional<std::string> failure, unseen_reply;
+  TurnFinished finished{place_of(*room_, request_, id_), std::nullopt, {}, std::nullopt, false};
   {
     std::lock_guard lock(room_->mutex);
     finished_ = true;
-    std::optional<std::string> message_id;
+    auto& message_id = finished.message_id;
     const bool has_reply =
         !text_.empty() || !steps_.empty() || !cards_.empty() || !attachments_.empty();
     if (has_reply && !discard_) {
@@ -335,7 +333,7 @@ void Turn::finish(const TurnEnd& end) {
     Json frame;
     if (end.error_code && !stopped()) {
       frame = {{"type", "error"}, {"code", *end.error_code}, {"message", end.error_message}};
-      failure = end.error_message;
+      finished.failure = end.error_message;
     } else {
       frame = {{"type", "done"}};
       if (message_id) frame["message_id"] = *message_id;
@@ -347,15 +345,13 @@ void Turn::finish(const TurnEnd& end) {
     delta_run_.clear();
     delta_run_.shrink_to_fit();
     peers = room_->peers;
-    const bool watched = std::any_of(peers.begin(), peers.end(),
-                                     [](const std::weak_ptr<Peer>& p) { return !p.expired(); });
-    if (message_id && !watched && !failure) unseen_reply = text_;
+    finished.watched = std::any_of(peers.begin(), peers.end(),
+                                   [](const std::weak_ptr<live::Peer>& p) { return !p.expired(); });
+    finished.text = text_;
     next = hub_.finish_turn_locked(*room_, id_);
   }
-  deliver_all(peers, text);
-  const auto place = place_of(*room_, request_, id_);
-  if (failure) notifications::on_failure(hub_.services(), place, *failure);
-  if (unseen_reply) notifications::on_unseen_reply(hub_.services(), place, *unseen_reply);
+  live::deliver_all(peers, text);
+  hub_.events().finished.publish(finished);
   if (next) next->start();
 }
 

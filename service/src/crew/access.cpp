@@ -1,8 +1,7 @@
 #include "crew/access.hpp"
 
-#include "app/services.hpp"
-#include "chat/hub.hpp"
-#include "util/text.hpp"
+#include "core/services.hpp"
+#include "core/text.hpp"
 #include "workspaces/store.hpp"
 
 namespace korvi::service::crew {
@@ -38,9 +37,7 @@ std::string org_query(const Ctx& ctx) {
 }
 
 void announce(Ctx& ctx, const std::string& org_id, std::string_view type) {
-  if (ctx.svc.chat != nullptr) {
-    ctx.svc.chat->publish(org_id, {{"type", type}, {"org_id", org_id}});
-  }
+  ctx.svc.live.publish(org_id, {{"type", type}});
 }
 
 std::optional<std::string> bounded_text(std::string_view text, std::size_t max) {

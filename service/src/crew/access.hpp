@@ -33,7 +33,7 @@ std::optional<Reply> load_role(Ctx& ctx, db::Connection& c, std::string_view org
 /// The `org_id` query parameter, or "" when it is missing.
 std::string org_query(const Ctx& ctx);
 
-/// Sends a change event of `type` to the workspace's chat subscribers.
+/// Sends a change event of `type` to the workspace's live subscribers.
 void announce(Ctx& ctx, const std::string& org_id, std::string_view type);
 
 /// Trimmed text whose UTF-16 length lies in 1..max, or nothing.

@@ -1,11 +1,11 @@
 // Departments: sections of the crew list that everyone in a workspace sees.
-#include "app/services.hpp"
+#include "core/crypto.hpp"
+#include "core/services.hpp"
+#include "core/time.hpp"
 #include "crew/access.hpp"
 #include "crew/routes.hpp"
 #include "db/query.hpp"
 #include "http/body.hpp"
-#include "util/crypto.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::crew {
 namespace {

@@ -1,7 +1,7 @@
 // Each person's pins at the top of a workspace's crew list, in their chosen order.
 #include <algorithm>
 
-#include "app/services.hpp"
+#include "core/services.hpp"
 #include "crew/access.hpp"
 #include "crew/routes.hpp"
 #include "db/query.hpp"

@@ -1,12 +1,12 @@
 // When a bot may start on things by itself.
 #include <array>
 
-#include "app/services.hpp"
+#include "core/services.hpp"
+#include "core/text.hpp"
 #include "crew/access.hpp"
 #include "crew/routes.hpp"
 #include "db/query.hpp"
 #include "http/body.hpp"
-#include "util/text.hpp"
 
 namespace korvi::service::crew {
 namespace {

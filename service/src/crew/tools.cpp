@@ -2,14 +2,14 @@
 #include <algorithm>
 #include <array>
 
-#include "app/services.hpp"
+#include "core/crypto.hpp"
+#include "core/services.hpp"
+#include "core/text.hpp"
+#include "core/time.hpp"
 #include "crew/access.hpp"
 #include "crew/routes.hpp"
 #include "db/query.hpp"
 #include "http/body.hpp"
-#include "util/crypto.hpp"
-#include "util/text.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::crew {
 namespace {

@@ -3,10 +3,10 @@
 #include <iostream>
 
 #include "auth/users.hpp"
+#include "core/crypto.hpp"
+#include "core/time.hpp"
 #include "db/query.hpp"
 #include "http/reply.hpp"
-#include "util/crypto.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::demo {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services.hpp"
+#include "core/services.hpp"
 
 namespace korvi::service::demo {
 

@@ -1,10 +1,10 @@
 #include "dev/routes.hpp"
 
-#include "app/services.hpp"
+#include "core/services.hpp"
+#include "core/text.hpp"
+#include "core/time.hpp"
 #include "db/query.hpp"
 #include "http/reply.hpp"
-#include "util/text.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::dev {
 namespace {

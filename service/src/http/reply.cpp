@@ -32,6 +32,18 @@ Reply forbidden(std::string_view message) {
   return fail(403, "FORBIDDEN", message);
 }
 
+std::string size_text(std::uint64_t bytes) {
+  constexpr std::uint64_t kKiB = 1024;
+  constexpr std::uint64_t kMiB = kKiB * kKiB;
+  if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  if (bytes >= kKiB && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+Reply too_large(std::uint64_t limit) {
+  return fail(413, "PAYLOAD_TOO_LARGE", "the request body is larger than " + size_text(limit));
+}
+
 Reply internal(const Error& cause) {
   std::cerr << "internal error: " << cause.message << std::endl;
   return fail(500, "INTERNAL_ERROR", "something went wrong on our side");

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 #include "http/message.hpp"
@@ -24,6 +26,12 @@ Reply not_found(std::string_view message);
 
 /// 403 FORBIDDEN with `message`.
 Reply forbidden(std::string_view message);
+
+/// 413 PAYLOAD_TOO_LARGE, naming the `limit` in bytes that the body went over.
+Reply too_large(std::uint64_t limit);
+
+/// A byte count as people read it: "1 MiB", "64 KiB", "300 bytes".
+std::string size_text(std::uint64_t bytes);
 
 /// 500 INTERNAL_ERROR; the cause goes to the log, never to the caller.
 Reply internal(const Error& cause);

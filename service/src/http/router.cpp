@@ -1,6 +1,6 @@
 #include "http/router.hpp"
 
-#include "util/text.hpp"
+#include "core/text.hpp"
 
 namespace korvi::service {
 
@@ -34,11 +34,20 @@ void Router::add(const std::vector<Route>& routes) {
 }
 
 Router::Match Router::find(Method method, std::string_view path) const {
+  return find(method, path, false);
+}
+
+const Route* Router::find_upgrade(std::string_view path) const {
+  return find(Method::kGet, path, true).route;
+}
+
+Router::Match Router::find(Method method, std::string_view path, bool upgrade) const {
   Match best;
   int best_literals = -1;
   const auto parts = split_path(path);
   for (const auto& candidate : routes_) {
     if (candidate.segments.size() != parts.size()) continue;
+    if (static_cast<bool>(candidate.route.upgrade) != upgrade) continue;
     std::map<std::string, std::string, std::less<>> params;
     bool matched = true;
     for (std::size_t i = 0; i < parts.size() && matched; ++i) {

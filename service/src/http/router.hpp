@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +20,14 @@ enum class Access {
 };
 
 /// A handler: reads the context, returns the answer.
-using Handler = Reply (*)(Ctx&);
+using Handler = std::function<Reply(Ctx&)>;
+
+struct Upgrading;
+/// Takes over a connection that asked to become a socket.
+using Upgrade = std::function<void(Upgrading&)>;
+
+/// The body a route takes unless it says otherwise: any JSON request fits with room to spare.
+inline constexpr std::uint64_t kJsonBodyLimit = 1024 * 1024;
 
 /// One line of a route table.
 struct Route {
@@ -26,6 +35,9 @@ struct Route {
   std::string_view pattern;  ///< Literal segments and {name} parameters.
   Access access;
   Handler handler;
+  std::uint64_t body_limit = kJsonBodyLimit;  ///< Larger bodies are refused with 413.
+  /// Set on a socket's route: only requests to become a socket are routed here, and to this.
+  Upgrade upgrade = {};
 };
 
 /// Matches method and path against the route tables of every area.
@@ -40,8 +52,11 @@ class Router {
     std::map<std::string, std::string, std::less<>> params;
   };
 
-  /// Finds the route for `method` and the raw (percent-encoded) `path`.
+  /// Finds the route for `method` and the raw (percent-encoded) `path`; socket routes are left
+  /// out.
   Match find(Method method, std::string_view path) const;
+  /// Finds the socket route for the raw `path`.
+  const Route* find_upgrade(std::string_view path) const;
 
  private:
   struct Compiled {
@@ -49,6 +64,8 @@ class Router {
     std::vector<std::string> segments;  ///< "{x}" marks a parameter.
     int literals = 0;
   };
+  Match find(Method method, std::string_view path, bool upgrade) const;
+
   std::vector<Compiled> routes_;
 };
 

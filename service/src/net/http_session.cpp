@@ -4,12 +4,9 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include "app/services.hpp"
-#include "chat/socket_session.hpp"
+#include "core/text.hpp"
 #include "http/reply.hpp"
-#include "uploads/routes.hpp"
-#include "uploads/storage.hpp"
-#include "util/text.hpp"
+#include "http/upgrade.hpp"
 
 namespace korvi::service::net {
 
@@ -18,8 +15,6 @@ namespace http = beast::http;
 
 namespace {
 
-constexpr std::uint64_t kBodyLimit = 1024 * 1024;  // JSON bodies
-constexpr std::uint64_t kUploadBodyLimit = static_cast<std::uint64_t>(uploads::kMaxFileSize);
 constexpr std::uint64_t kDiscardLimit = 64 * 1024 * 1024;  // read and dropped to keep the link
 constexpr auto kReadTimeout = std::chrono::seconds(30);
 
@@ -75,8 +70,8 @@ Request to_request(const http::request<http::string_body>& msg, bool loopback) {
 
 }  // namespace
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket&& socket, App& app)
-    : stream_(std::move(socket)), app_(app) {
+HttpSession::HttpSession(boost::asio::ip::tcp::socket&& socket, Site& site)
+    : stream_(std::move(socket)), site_(site) {
   boost::system::error_code ec;
   const auto remote = stream_.socket().remote_endpoint(ec);
   loopback_ = !ec && remote.address().is_loopback();
@@ -99,26 +94,21 @@ void HttpSession::read_header() {
 }
 
 void HttpSession::on_header(beast::error_code ec) {
-  if (ec == http::error::body_limit) {
-    return answer(fail(413, "PAYLOAD_TOO_LARGE", "the request body is larger than 1 MiB"), false);
-  }
+  // The start line comes before any header, so the route and its limit are known even when the
+  // declared length was refused while reading the headers.
+  limit_ = site_.body_limit(method_of(parser_->get().method()), parser_->get().target());
+  if (ec == http::error::body_limit) return answer(too_large(limit_), false);
   if (ec) return close();
   const auto length = parser_->content_length();
-  // Upload addresses take a whole file; every other path takes JSON-sized bodies.
-  const bool upload = parser_->get().method() == http::verb::put &&
-                      parser_->get().target().starts_with(uploads::kUploadPathPrefix);
-  const std::uint64_t limit = upload ? kUploadBodyLimit : kBodyLimit;
-  if (length && *length > limit) {
-    if (*length > kDiscardLimit) {
-      return answer(fail(413, "PAYLOAD_TOO_LARGE", "the request body is larger than 1 MiB"), false);
-    }
+  if (length && *length > limit_) {
+    if (*length > kDiscardLimit) return answer(too_large(limit_), false);
     // Read the oversized body into nowhere so the connection can carry the next request.
     discarder_.emplace(std::move(*parser_));
     discarder_->body_limit(kDiscardLimit);
     discarded_ = 0;
     return discard_body();
   }
-  parser_->body_limit(limit);
+  parser_->body_limit(limit_);
   http::async_read(
       stream_, buffer_, *parser_,
       [self = shared_from_this()](beast::error_code e, std::size_t) { self->on_body(e); });
@@ -129,37 +119,31 @@ void HttpSession::discard_body() {
   body.data = scratch_.data();
   body.size = scratch_.size();
   stream_.expires_after(kReadTimeout);
-  http::async_read(
-      stream_, buffer_, *discarder_,
-      [self = shared_from_this()](beast::error_code ec, std::size_t) {
-        if (ec == http::error::need_buffer) ec = {};
-        if (ec) return self->close();
-        if (!self->discarder_->is_done()) return self->discard_body();
-        const bool keep = self->discarder_->get().keep_alive();
-        self->discarder_.reset();
-        self->answer(fail(413, "PAYLOAD_TOO_LARGE", "the request body is larger than 1 MiB"), keep);
-      });
+  http::async_read(stream_, buffer_, *discarder_,
+                   [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                     if (ec == http::error::need_buffer) ec = {};
+                     if (ec) return self->close();
+                     if (!self->discarder_->is_done()) return self->discard_body();
+                     const bool keep = self->discarder_->get().keep_alive();
+                     self->discarder_.reset();
+                     self->answer(too_large(self->limit_), keep);
+                   });
 }
 
 void HttpSession::on_body(beast::error_code ec) {
-  if (ec == http::error::body_limit) {
-    return answer(fail(413, "PAYLOAD_TOO_LARGE", "the request body is larger than 1 MiB"), false);
-  }
+  if (ec == http::error::body_limit) return answer(too_large(limit_), false);
   if (ec) return close();
   auto msg = parser_->release();
   if (beast::websocket::is_upgrade(msg)) {
-    const bool chat_path =
-        msg.target() == "/api/v1/chat/ws" || msg.target().rfind("/api/v1/chat/ws?", 0) == 0;
-    if (chat_path && app_.services().chat != nullptr) {
-      stream_.expires_never();
-      std::make_shared<chat::SocketSession>(stream_.release_socket(), *app_.services().chat)
-          ->run(std::move(msg));
-      return;
-    }
-    return answer(not_found("no socket at this path"), false);
+    const auto* route = site_.socket_route(msg.target());
+    if (route == nullptr) return answer(not_found("no socket at this path"), false);
+    stream_.expires_never();
+    Upgrading upgrading{stream_.release_socket(), std::move(msg)};
+    route->upgrade(upgrading);
+    return;
   }
   const bool keep_alive = msg.keep_alive();
-  answer(app_.handle(to_request(msg, loopback_)), keep_alive);
+  answer(site_.handle(to_request(msg, loopback_)), keep_alive);
 }
 
 void HttpSession::answer(Reply reply, bool keep_alive) {

@@ -6,15 +6,15 @@
 #include <memory>
 #include <optional>
 
-#include "app/app.hpp"
+#include "http/site.hpp"
 
 namespace korvi::service::net {
 
-/// One HTTP/1.1 connection: reads a request, answers it, repeats while kept alive. Upgrades to
-/// the chat socket on its path.
+/// One HTTP/1.1 connection: reads a request, answers it, repeats while kept alive. Hands the
+/// connection over when a request asks to become a socket where a socket route lives.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(boost::asio::ip::tcp::socket&& socket, App& app);
+  HttpSession(boost::asio::ip::tcp::socket&& socket, Site& site);
   void run();
 
  private:
@@ -30,7 +30,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   boost::beast::tcp_stream stream_;
   boost::beast::flat_buffer buffer_;
-  App& app_;
+  Site& site_;
+  std::uint64_t limit_ = kJsonBodyLimit;  ///< The body limit of the request being read.
   bool loopback_ = false;
   std::optional<Parser> parser_;
   std::optional<Discarder> discarder_;

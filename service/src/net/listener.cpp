@@ -8,8 +8,8 @@ namespace korvi::service::net {
 
 namespace asio = boost::asio;
 
-Listener::Listener(asio::io_context& ioc, App& app)
-    : ioc_(ioc), acceptor_(asio::make_strand(ioc)), app_(app) {}
+Listener::Listener(asio::io_context& ioc, Site& site)
+    : ioc_(ioc), acceptor_(asio::make_strand(ioc)), site_(site) {}
 
 Result<void> Listener::open(const asio::ip::tcp::endpoint& endpoint) {
   boost::system::error_code ec;
@@ -35,7 +35,7 @@ void Listener::accept() {
   acceptor_.async_accept(
       asio::make_strand(ioc_),
       [self = shared_from_this()](boost::system::error_code ec, asio::ip::tcp::socket socket) {
-        if (!ec) std::make_shared<HttpSession>(std::move(socket), self->app_)->run();
+        if (!ec) std::make_shared<HttpSession>(std::move(socket), self->site_)->run();
         if (ec != asio::error::operation_aborted) self->accept();
       });
 }

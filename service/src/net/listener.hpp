@@ -3,14 +3,15 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <memory>
 
-#include "app/app.hpp"
+#include "http/site.hpp"
+#include "korvi/common/result.hpp"
 
 namespace korvi::service::net {
 
 /// Accepts connections and hands each to its own HTTP session.
 class Listener : public std::enable_shared_from_this<Listener> {
  public:
-  Listener(boost::asio::io_context& ioc, App& app);
+  Listener(boost::asio::io_context& ioc, Site& site);
 
   /// Binds and listens; the error says why it could not.
   Result<void> open(const boost::asio::ip::tcp::endpoint& endpoint);
@@ -24,7 +25,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
 
   boost::asio::io_context& ioc_;
   boost::asio::ip::tcp::acceptor acceptor_;
-  App& app_;
+  Site& site_;
 };
 
 }  // namespace korvi::service::net

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/services.hpp"
+#include "core/services.hpp"
 #include "http/reply.hpp"
 
 namespace korvi::service::notifications {

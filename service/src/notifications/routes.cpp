@@ -1,11 +1,11 @@
 #include "notifications/routes.hpp"
 
-#include "app/services.hpp"
+#include "core/services.hpp"
+#include "core/time.hpp"
 #include "db/query.hpp"
 #include "http/body.hpp"
 #include "notifications/store.hpp"
 #include "notifications/time_text.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::notifications {
 namespace {

@@ -1,9 +1,8 @@
 #include "notifications/store.hpp"
 
-#include "chat/hub.hpp"
+#include "core/crypto.hpp"
+#include "core/time.hpp"
 #include "db/query.hpp"
-#include "util/crypto.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::notifications {
 namespace {
@@ -51,10 +50,6 @@ Result<bool> switched_on(db::Connection& c, const std::string& user_id,
   return entry == it->end() || !entry->is_boolean() || entry->get<bool>();
 }
 
-void send_to(Services& svc, const std::string& user_id, const Json& frame) {
-  if (svc.chat != nullptr) svc.chat->send_to_user(user_id, frame);
-}
-
 }  // namespace
 
 Result<std::optional<Json>> notify(Services& svc, NewNotification n) {
@@ -92,8 +87,8 @@ Result<std::optional<Json>> notify(Services& svc, NewNotification n) {
   if (!*made) return made->error();
   auto& result = **made;
   if (result.record) {
-    send_to(
-        svc, n.user_id,
+    svc.live.send_to_person(
+        n.user_id,
         {{"type", "notification"}, {"notification", *result.record}, {"unread", result.unread}});
   }
   return result.record;
@@ -158,11 +153,10 @@ Result<Marked> mark_all_read(db::Connection& c, const std::string& user_id) {
 }
 
 void announce_read(Services& svc, const std::string& user_id, const Marked& marked, bool all) {
-  send_to(svc, user_id,
-          {{"type", "notifications_read"},
-           {"ids", marked.ids},
-           {"all", all},
-           {"unread", marked.unread}});
+  svc.live.send_to_person(user_id, {{"type", "notifications_read"},
+                                    {"ids", marked.ids},
+                                    {"all", all},
+                                    {"unread", marked.unread}});
 }
 
 }  // namespace korvi::service::notifications

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services.hpp"
+#include "core/services.hpp"
 #include "db/sqlite.hpp"
 #include "http/reply.hpp"
 #include "korvi/common/result.hpp"

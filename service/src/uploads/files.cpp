@@ -2,12 +2,12 @@
 #include "uploads/files.hpp"
 
 #include "agents/store.hpp"
-#include "app/services.hpp"
+#include "core/crypto.hpp"
+#include "core/services.hpp"
+#include "core/time.hpp"
 #include "db/database.hpp"
 #include "db/query.hpp"
 #include "uploads/storage.hpp"
-#include "util/crypto.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::uploads {
 namespace {

@@ -2,15 +2,15 @@
 #include "uploads/routes.hpp"
 
 #include "agents/store.hpp"
-#include "app/services.hpp"
+#include "core/crypto.hpp"
+#include "core/services.hpp"
+#include "core/time.hpp"
 #include "db/database.hpp"
 #include "db/query.hpp"
 #include "http/body.hpp"
 #include "uploads/files.hpp"
 #include "uploads/storage.hpp"
 #include "uploads/validation.hpp"
-#include "util/crypto.hpp"
-#include "util/time.hpp"
 #include "workspaces/store.hpp"
 
 namespace korvi::service::uploads {

@@ -12,7 +12,7 @@ std::vector<Route> routes();
 /// The storage addresses the signed links point at: PUT of an upload's bytes, GET of a file.
 std::vector<Route> storage_routes();
 
-/// Path prefix of upload addresses; bodies sent there may be as large as a file.
+/// Path prefix of upload addresses, which the signed upload links point at.
 inline constexpr std::string_view kUploadPathPrefix = "/storage/uploads/";
 
 }  // namespace korvi::service::uploads

@@ -12,9 +12,9 @@
 #include <mutex>
 #include <sstream>
 
-#include "app/services.hpp"
-#include "util/crypto.hpp"
-#include "util/time.hpp"
+#include "core/crypto.hpp"
+#include "core/services.hpp"
+#include "core/time.hpp"
 
 namespace korvi::service::uploads {
 namespace {

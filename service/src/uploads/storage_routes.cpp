@@ -1,11 +1,11 @@
 // The signed storage addresses: the bytes of an upload arrive here, and downloads leave from here.
 // They carry no bearer token, so the signature and its expiry are the whole of the check.
-#include "app/services.hpp"
+#include "core/services.hpp"
+#include "core/text.hpp"
 #include "db/database.hpp"
 #include "uploads/files.hpp"
 #include "uploads/routes.hpp"
 #include "uploads/storage.hpp"
-#include "util/text.hpp"
 
 namespace korvi::service::uploads {
 namespace {
@@ -80,7 +80,9 @@ Reply get_content(Ctx& ctx) {
 
 std::vector<Route> storage_routes() {
   return {
-      {Method::kPut, "/storage/uploads/{file}", Access::kPublic, put_content},
+      // An upload's body is the whole file.
+      {Method::kPut, "/storage/uploads/{file}", Access::kPublic, put_content,
+       static_cast<std::uint64_t>(kMaxFileSize)},
       {Method::kGet, "/storage/files/{file}", Access::kPublic, get_content},
   };
 }

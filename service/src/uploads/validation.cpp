@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/text.hpp"
 #include "uploads/storage.hpp"
-#include "util/text.hpp"
 
 namespace korvi::service::uploads {
 namespace {

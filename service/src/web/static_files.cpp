@@ -4,8 +4,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "core/text.hpp"
 #include "http/reply.hpp"
-#include "util/text.hpp"
 
 namespace korvi::service::web {
 namespace {

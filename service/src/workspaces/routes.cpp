@@ -3,15 +3,15 @@
 #include <iostream>
 #include <optional>
 
-#include "app/services.hpp"
 #include "auth/users.hpp"
+#include "core/crypto.hpp"
+#include "core/services.hpp"
+#include "core/text.hpp"
+#include "core/time.hpp"
 #include "db/query.hpp"
 #include "dev/outbox.hpp"
 #include "http/body.hpp"
 #include "notifications/store.hpp"
-#include "util/crypto.hpp"
-#include "util/text.hpp"
-#include "util/time.hpp"
 #include "workspaces/store.hpp"
 
 namespace korvi::service::workspaces {

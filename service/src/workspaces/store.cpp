@@ -1,7 +1,7 @@
 #include "workspaces/store.hpp"
 
+#include "core/time.hpp"
 #include "db/query.hpp"
-#include "util/time.hpp"
 
 namespace korvi::service::workspaces {
 namespace {

@@ -1,4 +1,4 @@
-#include "util/time.hpp"
+#include "core/time.hpp"
 
 #include <chrono>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "util/text.hpp"
+#include "core/text.hpp"
 
 #include <cctype>
 

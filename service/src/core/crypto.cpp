@@ -1,4 +1,4 @@
-#include "util/crypto.hpp"
+#include "core/crypto.hpp"
 
 #include <sodium.h>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/crypto.hpp"
 #include "korvi/common/result.hpp"
-#include "util/crypto.hpp"
 
 namespace korvi::service {
 

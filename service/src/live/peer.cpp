@@ -1,8 +1,8 @@
-#include "chat/room.hpp"
+#include "live/peer.hpp"
 
 #include <algorithm>
 
-namespace korvi::service::chat {
+namespace korvi::service::live {
 
 void deliver_all(const PeerList& peers, const std::shared_ptr<const std::string>& frame) {
   for (const auto& weak : peers) {
@@ -17,4 +17,4 @@ void add_peer(PeerList& peers, const std::shared_ptr<Peer>& peer) {
   if (!known) peers.push_back(peer);
 }
 
-}  // namespace korvi::service::chat
+}  // namespace korvi::service::live
