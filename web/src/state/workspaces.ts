@@ -2,7 +2,13 @@
 // workspace picked from it and changes (a new workspace, a payment, a joined invite) shared by
 // every screen that shows it.
 import { useCallback, useEffect, useState } from 'react';
-import { organizationsApi, type WireInvite, type WireWorkspace } from '../lib/api/organizations.ts';
+import {
+  organizationsApi,
+  wireWorkspace,
+  type WireInvite,
+  type WireWorkspace,
+} from '../lib/api/organizations.ts';
+import { array, decode } from '../lib/decode.ts';
 import { pageCache } from './cache.ts';
 import { readWorkspaceChoice, writeWorkspaceChoice } from './workspace-choice.ts';
 
@@ -57,8 +63,9 @@ type ListListener = (all: readonly WireWorkspace[]) => void;
 const listListeners = new Map<string, Set<ListListener>>();
 
 function cachedList(userId: string): readonly WireWorkspace[] | undefined {
-  const cached = pageCache.read(listKey(userId), true);
-  return Array.isArray(cached) ? (cached as WireWorkspace[]) : undefined;
+  // The list may have been kept by an earlier build of the page, so it is read like an answer.
+  const cached = decode(array(wireWorkspace), pageCache.read(listKey(userId), true));
+  return cached.ok ? cached.value : undefined;
 }
 
 function storeList(userId: string, all: readonly WireWorkspace[]): void {

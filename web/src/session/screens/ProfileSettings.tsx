@@ -1,6 +1,7 @@
 import { useEffect, useState, type SyntheticEvent } from 'react';
 import { errorMessage } from '../../lib/api/error-message.ts';
-import { userApi, type WireMe } from '../../lib/api/me.ts';
+import { userApi, wireMe, type WireMe } from '../../lib/api/me.ts';
+import { decode } from '../../lib/decode.ts';
 import { pageCache } from '../../state/cache.ts';
 import { Button } from '../../ui/Button.tsx';
 import { Notice } from '../../ui/Notice.tsx';
@@ -30,8 +31,8 @@ function namesOf(me: WireMe): ProfileNames {
 export default function ProfileSettings({ session }: ProfileSettingsProps) {
   const key = `me:${session.user.id}`;
   const [loaded, setLoaded] = useState<Loaded>(() => {
-    const cached = pageCache.read(key, false) as WireMe | undefined;
-    return cached === undefined ? { state: 'loading' } : { state: 'loaded', me: cached };
+    const cached = decode(wireMe, pageCache.read(key, false));
+    return cached.ok ? { state: 'loaded', me: cached.value } : { state: 'loading' };
   });
   const [attempt, setAttempt] = useState(0);
   const [edited, setEdited] = useState<ProfileNames | undefined>(undefined);
