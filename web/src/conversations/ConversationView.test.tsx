@@ -7,7 +7,6 @@ import { FakeClock, FakeSockets, settle } from '../live/testing.ts';
 import { createConnection } from '../live/connection.ts';
 import { TrayAttention } from './TrayAttention.tsx';
 import { crewStore } from '../crew/crew-store.ts';
-import type { WireAgent } from '../crew/wire.ts';
 
 const BOT = 'bot1';
 
@@ -169,7 +168,17 @@ describe('ConversationView list', () => {
 
   it('shows a skeleton until the history comes, then who the chat is with', () => {
     crewStore('org-empty').list.set([
-      { id: BOT, name: 'Nova', title: 'Outbound sales', icon: '' } as unknown as WireAgent,
+      {
+        id: BOT,
+        name: 'Nova',
+        title: 'Outbound sales',
+        instruction: '',
+        icon: '',
+        model: 'auto',
+        access_type: 'OWNER',
+        created_at: '2026-12-01T09:00:00Z',
+        updated_at: '2026-12-01T09:00:00Z',
+      },
     ]);
     const receive = render2('org-empty');
     expect(screen.getByRole('status', { name: 'Loading the chat…' })).toBeDefined();

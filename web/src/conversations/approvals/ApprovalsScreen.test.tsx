@@ -24,7 +24,17 @@ afterEach(() => {
   vi.clearAllMocks();
 });
 
-const nova = { id: 'nova', name: 'Nova', icon: '' } as WireAgent;
+const nova: WireAgent = {
+  id: 'nova',
+  name: 'Nova',
+  title: '',
+  instruction: '',
+  icon: '',
+  model: 'auto',
+  access_type: 'OWNER',
+  created_at: '2026-12-01T09:00:00Z',
+  updated_at: '2026-12-01T09:00:00Z',
+};
 const NOW = Date.now();
 
 function show(entries: readonly Approval[], extra: Partial<WorkspaceApprovalsView> = {}) {

@@ -26,9 +26,8 @@ const wire = (fields: Partial<WireApproval>): WireApproval => ({
 });
 
 function withoutChoices(entry: WireApproval): WireApproval {
-  return Object.fromEntries(
-    Object.entries(entry).filter(([key]) => key !== 'choices'),
-  ) as unknown as WireApproval;
+  const { choices, ...rest } = entry;
+  return choices === undefined ? entry : rest;
 }
 
 describe('approvals entries', () => {
