@@ -4,16 +4,32 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-"$root/scripts/build.sh"
+
+# Each step's time is printed at the end, also when a step fails, so a slow suite shows itself.
+timings=()
+timed() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  timings+=("$(printf '%6ds  %s' $((SECONDS - start)) "$name")")
+}
+report() {
+  echo "== time per step"
+  ((${#timings[@]})) && printf '%s\n' "${timings[@]}"
+  echo "total: ${SECONDS}s"
+}
+trap report EXIT
+
+timed "build" "$root/scripts/build.sh"
 
 echo "== native tests"
-ctest --test-dir build --output-on-failure --parallel 2
+timed "native tests" ctest --test-dir build --output-on-failure --parallel 2
 
 echo "== interface checks"
-(cd web && npm run --silent check)
+timed "interface checks" bash -c 'cd web && npm run --silent check'
 
 echo "== fuzzers (short run)"
-"$root/fuzz/run-short.sh"
+timed "fuzzers" "$root/fuzz/run-short.sh"
 
 echo "== end-to-end tests"
 # The update tests sign with the key whose public half the main build compiled in, so they can
@@ -25,6 +41,6 @@ export KORVI_UPDATES_WEB_DIST="$root/web/dist"
 for suite in "$root"/tests/e2e/run-*.sh; do
   [[ -x "$suite" ]] || continue
   echo "-- $(basename "$suite")"
-  "$suite"
+  timed "$(basename "$suite")" "$suite"
 done
 echo "All tests passed."
