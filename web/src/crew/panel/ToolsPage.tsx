@@ -37,28 +37,43 @@ export function ToolsPage({
   const [error, setError] = useState<string | undefined>(undefined);
   const [removing, setRemoving] = useState<string | undefined>(undefined);
   const chain = useRef<Promise<unknown>>(Promise.resolve());
+  // What the service last confirmed while writes are queued: each write changes only its own
+  // switch on top of it, so a failed write is never sent again by the one after it.
+  const confirmed = useRef<BotTools | undefined>(undefined);
+  // Writes still to finish per switch: a switch shows its wanted state until its last one ends.
+  const inFlight = useRef(new Map<string, number>());
 
   const toggle = (key: string, on: boolean): void => {
+    const loaded = tools.data;
     setShown((old) => new Map(old).set(key, on));
     setError(undefined);
+    inFlight.current.set(key, (inFlight.current.get(key) ?? 0) + 1);
     chain.current = chain.current.then(async () => {
       try {
-        const current = (tools.data?.optional ?? []).map((t) => ({
-          ...t,
-          enabled: shown.get(t.key) ?? t.enabled ?? false,
-        }));
+        const base = confirmed.current ?? loaded;
         const answer = await toolsApi.setAgentTools(botId, {
-          tool_keys: toolKeysAfter(current, key, on),
+          tool_keys: toolKeysAfter(base?.optional ?? [], key, on),
         });
+        confirmed.current = answer;
         tools.setData(() => answer);
       } catch (e: unknown) {
         setError(errorMessage(e));
       } finally {
-        setShown((old) => {
-          const next = new Map(old);
-          next.delete(key);
-          return next;
-        });
+        const left = (inFlight.current.get(key) ?? 1) - 1;
+        if (left > 0) {
+          inFlight.current.set(key, left);
+        } else {
+          inFlight.current.delete(key);
+          setShown((old) => {
+            const next = new Map(old);
+            next.delete(key);
+            return next;
+          });
+        }
+        if (inFlight.current.size === 0) {
+          // Idle again: the next write starts from what the page shows, which may be newer.
+          confirmed.current = undefined;
+        }
       }
     });
   };
