@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { errorMessage } from '../lib/api/error-message.ts';
 import { Dialog } from '../ui/Dialog.tsx';
 import { useCrew } from './crew-store.ts';
 import { useSpaces } from './spaces-store.ts';
@@ -22,6 +23,9 @@ export function AddPinDialog({
   const { agents } = useCrew(workspaceId);
   const spaces = useSpaces(workspaceId);
   const [search, setSearch] = useState('');
+  // The pin being added: the dialog stays open until the service has it, and shows a failure.
+  const [adding, setAdding] = useState<string | undefined>(undefined);
+  const [error, setError] = useState<string | undefined>(undefined);
   const all: Candidate[] = [
     ...agents.map((b) => ({
       kind: 'bot' as const,
@@ -67,9 +71,20 @@ export function AddPinDialog({
             <li key={`${c.kind}-${c.id}`}>
               <button
                 type="button"
+                disabled={adding !== undefined}
+                aria-busy={adding === `${c.kind}-${c.id}` || undefined}
                 onClick={() => {
-                  void spaces.store.pin(c.kind, c.id);
-                  onOpenChange(false);
+                  setAdding(`${c.kind}-${c.id}`);
+                  setError(undefined);
+                  spaces.store.addPin(c.kind, c.id).then(
+                    () => {
+                      onOpenChange(false);
+                    },
+                    (e: unknown) => {
+                      setAdding(undefined);
+                      setError(errorMessage(e));
+                    },
+                  );
                 }}
               >
                 <span>{c.name}</span> <span className="korvi-crew-tag">{c.note}</span>
@@ -77,6 +92,11 @@ export function AddPinDialog({
             </li>
           ))}
         </ul>
+      )}
+      {error === undefined ? null : (
+        <p className="korvi-agent-error" role="alert">
+          {error}
+        </p>
       )}
     </Dialog>
   );

@@ -5,7 +5,15 @@ import type { Role } from '../lib/api/organizations.ts';
 import { Button } from '../ui/Button.tsx';
 import { ConfirmDialog } from '../ui/ConfirmDialog.tsx';
 import type { MenuEntry } from '../ui/Menu.tsx';
-import { arrange, categoryChips, previewLine, type CrewRow, type Section } from './arrange.ts';
+import {
+  arrange,
+  categoryChips,
+  pinPlace,
+  previewLine,
+  type CrewRow,
+  type PinPlace,
+  type Section,
+} from './arrange.ts';
 import { useCrew } from './crew-store.ts';
 import { useBotActivities } from './activity.ts';
 import { CrewRowView, rowExpression } from './CrewRow.tsx';
@@ -71,27 +79,27 @@ export default function CrewPanel({
   });
 
   const expressionOf = (id: string) => rowExpression(summaries.get(id));
-  const renderRow = (row: CrewRow, pinIndex?: number) => (
+  const renderRow = (row: CrewRow, pin?: PinPlace) => (
     <ItemMenu
       key={`bot-${row.bot.id}`}
       className="korvi-crew-item"
       label={`More for ${row.bot.name}`}
-      entries={itemEntries(spaces, 'bot', row.bot.id, pinIndex)}
+      entries={itemEntries(spaces, 'bot', row.bot.id, pin)}
     >
       <div
-        draggable={pinIndex !== undefined}
+        draggable={pin !== undefined}
         onDragStart={(e) => {
-          e.dataTransfer.setData('text/korvi-pin', String(pinIndex));
+          e.dataTransfer.setData('text/korvi-pin', String(pin?.at));
         }}
         onDragOver={(e) => {
-          if (pinIndex !== undefined) {
+          if (pin !== undefined) {
             e.preventDefault();
           }
         }}
         onDrop={(e) => {
           const from = Number(e.dataTransfer.getData('text/korvi-pin'));
-          if (pinIndex !== undefined && !Number.isNaN(from)) {
-            void spaces.store.movePin(from, pinIndex);
+          if (pin !== undefined && !Number.isNaN(from)) {
+            void spaces.store.movePin(from, pin.at);
           }
         }}
       >
@@ -105,12 +113,12 @@ export default function CrewPanel({
       </div>
     </ItemMenu>
   );
-  const renderGroup = (group: WireGroup, pinIndex?: number) => (
+  const renderGroup = (group: WireGroup, pin?: PinPlace) => (
     <ItemMenu
       key={`group-${group.id}`}
       className="korvi-crew-item"
       label={`More for ${group.name}`}
-      entries={itemEntries(spaces, 'group', group.id, pinIndex)}
+      entries={itemEntries(spaces, 'group', group.id, pin)}
     >
       <button
         type="button"
@@ -128,11 +136,11 @@ export default function CrewPanel({
     d: WireDepartment,
     groups: readonly WireGroup[],
     sectionRows: readonly CrewRow[],
-    pinIndex?: number,
+    pin?: PinPlace,
   ) => {
     const open = !folded.has(d.id);
     const entries: MenuEntry[] = [
-      ...pinEntries(spaces, 'department', d.id, pinIndex),
+      ...pinEntries(spaces, 'department', d.id, pin),
       ...(spaces.canManageDepartments
         ? [
             { kind: 'separator' as const },
@@ -195,10 +203,15 @@ export default function CrewPanel({
             {collapsed ? null : <h3 className="korvi-crew-heading">Pinned</h3>}
             {s.items.map((item, index) =>
               item.kind === 'bot'
-                ? renderRow(item.row, index)
+                ? renderRow(item.row, pinPlace(s.items, index))
                 : item.kind === 'group'
-                  ? renderGroup(item.group, index)
-                  : renderDepartment(item.department, item.groups, item.rows, index),
+                  ? renderGroup(item.group, pinPlace(s.items, index))
+                  : renderDepartment(
+                      item.department,
+                      item.groups,
+                      item.rows,
+                      pinPlace(s.items, index),
+                    ),
             )}
           </section>
         );
@@ -326,23 +339,26 @@ export default function CrewPanel({
   );
 }
 
-function pinEntries(spaces: Spaces, kind: PinKind, id: string, pinIndex?: number): MenuEntry[] {
+function pinEntries(spaces: Spaces, kind: PinKind, id: string, pin?: PinPlace): MenuEntry[] {
   if (!spaces.isPinned(kind, id)) {
     return [{ label: 'Pin to top', onSelect: () => void spaces.store.pin(kind, id) }];
   }
   const entries: MenuEntry[] = [
     { label: 'Unpin', onSelect: () => void spaces.store.unpin(kind, id) },
   ];
-  if (pinIndex !== undefined && pinIndex > 0) {
+  // Moves pass the neighbouring pin that is shown; the store orders all pins, shown or not.
+  const before = pin?.before;
+  const after = pin?.after;
+  if (pin !== undefined && before !== undefined) {
     entries.push({
       label: 'Move up',
-      onSelect: () => void spaces.store.movePin(pinIndex, pinIndex - 1),
+      onSelect: () => void spaces.store.movePin(pin.at, before),
     });
   }
-  if (pinIndex !== undefined && pinIndex < spaces.pins.length - 1) {
+  if (pin !== undefined && after !== undefined) {
     entries.push({
       label: 'Move down',
-      onSelect: () => void spaces.store.movePin(pinIndex, pinIndex + 1),
+      onSelect: () => void spaces.store.movePin(pin.at, after),
     });
   }
   return entries;
@@ -352,9 +368,9 @@ function itemEntries(
   spaces: Spaces,
   kind: 'bot' | 'group',
   id: string,
-  pinIndex?: number,
+  pin?: PinPlace,
 ): MenuEntry[] {
-  const entries = pinEntries(spaces, kind, id, pinIndex);
+  const entries = pinEntries(spaces, kind, id, pin);
   if (!spaces.canManageDepartments) {
     return entries;
   }

@@ -6,6 +6,7 @@ import {
   categoryChips,
   crewOrder,
   movePin,
+  pinPlace,
   previewLine,
   type CrewRow,
   type Section,
@@ -162,5 +163,42 @@ describe('list updates', () => {
     const moved = movePin(pins, from, to);
     expect(moved.map((p) => p.id)).toEqual(order);
     expect(moved.map((p) => p.position)).toEqual([0, 1, 2]);
+  });
+});
+
+describe('moving a pin among the shown ones', () => {
+  // The first pinned bot is gone, so only the second and third pins show.
+  const pins: WirePin[] = [
+    { kind: 'bot', id: 'gone', position: 0 },
+    { kind: 'bot', id: 'a', position: 1 },
+    { kind: 'bot', id: 'b', position: 2 },
+  ];
+  const shown = () => {
+    const section = arrange({
+      rows: [row(bot('a')), row(bot('b'))],
+      groups: [],
+      departments: [],
+      pins,
+      search: '',
+      category: 'all',
+    })[0];
+    if (section?.kind !== 'pinned') {
+      throw new Error('no pinned section');
+    }
+    return section.items;
+  };
+
+  it('places each shown pin by its index among all pins', () => {
+    expect(shown().map((item) => item.at)).toEqual([1, 2]);
+    expect([pinPlace(shown(), 0), pinPlace(shown(), 1)]).toEqual([
+      { at: 1, before: undefined, after: 2 },
+      { at: 2, before: 1, after: undefined },
+    ]);
+  });
+
+  it('moves the last shown pin above the shown one before it, not above a hidden pin', () => {
+    const place = pinPlace(shown(), 1);
+    const moved = movePin(pins, place?.at ?? -1, place?.before ?? -1);
+    expect(moved.map((p) => p.id)).toEqual(['gone', 'b', 'a']);
   });
 });

@@ -85,8 +85,11 @@ export type Section =
       readonly rows: readonly CrewRow[];
     };
 
-/** A pin whose target still exists. */
-export type PinnedItem =
+/**
+ * A pin whose target still exists, with `at`, its index among all the pins in order: pins whose
+ * target is gone or filtered out are not shown, but the store orders every pin.
+ */
+export type PinnedItem = { readonly at: number } & (
   | { readonly kind: 'bot'; readonly row: CrewRow }
   | { readonly kind: 'group'; readonly group: WireGroup }
   | {
@@ -94,7 +97,8 @@ export type PinnedItem =
       readonly department: WireDepartment;
       readonly groups: readonly WireGroup[];
       readonly rows: readonly CrewRow[];
-    };
+    }
+);
 
 /** Everything the arrangement reads. */
 export interface ArrangeInput {
@@ -139,21 +143,21 @@ export function arrange(input: ArrangeInput): Section[] {
     rows: ordered.filter((r) => d.bot_ids.includes(r.bot.id) && !pinned('bot', r.bot.id)),
   });
   const items: PinnedItem[] = [];
-  for (const pin of [...pins].sort((a, b) => a.position - b.position)) {
+  for (const [at, pin] of [...pins].sort((a, b) => a.position - b.position).entries()) {
     if (pin.kind === 'bot') {
       const row = byBot.get(pin.id);
       if (row !== undefined) {
-        items.push({ kind: 'bot', row });
+        items.push({ at, kind: 'bot', row });
       }
     } else if (pin.kind === 'group') {
       const group = byGroup.get(pin.id);
       if (group !== undefined) {
-        items.push({ kind: 'group', group });
+        items.push({ at, kind: 'group', group });
       }
     } else {
       const department = departments.find((d) => d.id === pin.id);
       if (department !== undefined) {
-        items.push({ kind: 'department', department, ...contents(department) });
+        items.push({ at, kind: 'department', department, ...contents(department) });
       }
     }
   }
@@ -197,6 +201,21 @@ export function applyDepartment(
       group_ids: d.group_ids.filter((id) => !next.group_ids.includes(id)),
     }));
   return sortDepartments([...others, next]);
+}
+
+/** Where a shown pin sits among all pins, and where its shown neighbours sit. */
+export interface PinPlace {
+  readonly at: number;
+  readonly before?: number | undefined;
+  readonly after?: number | undefined;
+}
+
+/** The place of the shown pin `index` of `items`, for moving it past its shown neighbours. */
+export function pinPlace(items: readonly PinnedItem[], index: number): PinPlace | undefined {
+  const item = items[index];
+  return item === undefined
+    ? undefined
+    : { at: item.at, before: items[index - 1]?.at, after: items[index + 1]?.at };
 }
 
 /** The pins with one moved from one index to another, positions renumbered from 0. */

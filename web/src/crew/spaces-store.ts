@@ -15,6 +15,8 @@ export interface SpacesStore {
   readonly pins: ListStore<readonly WirePin[]>;
   /** Pins, unpins and moves resolve false on failure and leave the list as it was. */
   readonly pin: (kind: PinKind, id: string) => Promise<boolean>;
+  /** Pins from a dialog, which shows the failure: rejects with it instead of resolving false. */
+  readonly addPin: (kind: PinKind, id: string) => Promise<void>;
   readonly unpin: (kind: PinKind, id: string) => Promise<boolean>;
   readonly movePin: (from: number, to: number) => Promise<boolean>;
   readonly moveToDepartment: (
@@ -70,10 +72,10 @@ export function spacesStore(org: string): SpacesStore {
     groups,
     departments,
     pins,
-    pin: (kind, id) =>
-      attempt(async () => {
-        pins.set(await pinsApi.add(org, kind, id));
-      }),
+    pin: (kind, id) => attempt(() => store.addPin(kind, id)),
+    addPin: async (kind, id) => {
+      pins.set(await pinsApi.add(org, kind, id));
+    },
     unpin: (kind, id) =>
       attempt(async () => {
         pins.set(await pinsApi.remove(org, kind, id));
