@@ -2,6 +2,7 @@
 import { useSyncExternalStore } from 'react';
 import { followWorkspace } from '../live/page.ts';
 import { agentsApi } from '../lib/api/agents.ts';
+import { onSessionReset } from '../session/resets.ts';
 import { burstReloader, createListStore, type ListStore } from './list-store.ts';
 import type { WireAgent } from './wire.ts';
 
@@ -16,13 +17,21 @@ export interface CrewStore {
   readonly removed: (id: string) => void;
 }
 
-const stores = new Map<string, CrewStore>();
+const stores = new Map<string, { store: CrewStore; retire: () => void }>();
+
+// Another person may sign in next: each workspace's crew starts over, loading and following anew.
+onSessionReset(() => {
+  for (const { retire } of stores.values()) {
+    retire();
+  }
+  stores.clear();
+});
 
 /** The crew store of a workspace, made (and following its events) on first use. */
 export function crewStore(org: string): CrewStore {
   const existing = stores.get(org);
   if (existing !== undefined) {
-    return existing;
+    return existing.store;
   }
   const list = createListStore<readonly WireAgent[]>(
     `agents:${org}`,
@@ -43,8 +52,14 @@ export function crewStore(org: string): CrewStore {
     },
   };
   const later = burstReloader(() => void list.reload());
-  followWorkspace(org, { onAgentsChanged: later, onResync: later });
-  stores.set(org, store);
+  const unfollow = followWorkspace(org, { onAgentsChanged: later, onResync: later });
+  stores.set(org, {
+    store,
+    retire: () => {
+      unfollow();
+      list.dispose();
+    },
+  });
   return store;
 }
 

@@ -17,6 +17,11 @@ export interface ListStore<T> {
   readonly reload: () => Promise<void>;
   /** Replaces the data (and the cached copy). */
   readonly set: (data: T) => void;
+  /**
+   * Retires the store when its person's session ends: a load still running is dropped instead of
+   * writing the old person's data into the cache cleared for the next one.
+   */
+  readonly dispose: () => void;
 }
 
 /** Makes a store for the cache key; the first subscriber starts the first load. */
@@ -30,6 +35,7 @@ export function createListStore<T>(
   const listeners = new Set<() => void>();
   let attempt = 0;
   let started = false;
+  let disposed = false;
   const publish = (next: ListSnapshot<T>): void => {
     state = next;
     for (const listener of [...listeners]) {
@@ -37,6 +43,9 @@ export function createListStore<T>(
     }
   };
   const set = (data: T): void => {
+    if (disposed) {
+      return;
+    }
     pageCache.write(key, data, persisted);
     publish({ data, loaded: true, error: undefined });
   };
@@ -68,6 +77,10 @@ export function createListStore<T>(
     },
     reload: () => load(false),
     set,
+    dispose: () => {
+      disposed = true;
+      attempt += 1;
+    },
   };
 }
 

@@ -4,6 +4,7 @@ import { followWorkspace } from '../live/page.ts';
 import { departmentsApi, type WireDepartmentList } from '../lib/api/departments.ts';
 import { groupsApi } from '../lib/api/groups.ts';
 import { pinsApi } from '../lib/api/pins.ts';
+import { onSessionReset } from '../session/resets.ts';
 import { applyDepartment, movePin } from './arrange.ts';
 import { createListStore, type ListStore } from './list-store.ts';
 import type { PinKind, WireDepartment, WireGroup, WirePin } from './wire.ts';
@@ -30,7 +31,15 @@ export interface SpacesStore {
   readonly deleteDepartment: (id: string) => Promise<void>;
 }
 
-const stores = new Map<string, SpacesStore>();
+const stores = new Map<string, { store: SpacesStore; retire: () => void }>();
+
+// Pins are per person and another may sign in next: every workspace's spaces start over.
+onSessionReset(() => {
+  for (const { retire } of stores.values()) {
+    retire();
+  }
+  stores.clear();
+});
 
 // Groups come from their own area; a service without them reads as none.
 async function loadGroups(org: string): Promise<readonly WireGroup[]> {
@@ -54,7 +63,7 @@ async function attempt(work: () => Promise<unknown>): Promise<boolean> {
 export function spacesStore(org: string): SpacesStore {
   const existing = stores.get(org);
   if (existing !== undefined) {
-    return existing;
+    return existing.store;
   }
   const groups = createListStore(`groups:${org}`, () => loadGroups(org), true);
   const departments = createListStore<WireDepartmentList>(
@@ -124,7 +133,7 @@ export function spacesStore(org: string): SpacesStore {
       );
     },
   };
-  followWorkspace(org, {
+  const unfollow = followWorkspace(org, {
     onGroupsChanged: () => void groups.reload(),
     onDepartmentsChanged: () => void departments.reload(),
     onPinsChanged: () => void pins.reload(),
@@ -134,7 +143,15 @@ export function spacesStore(org: string): SpacesStore {
       void pins.reload();
     },
   });
-  stores.set(org, store);
+  stores.set(org, {
+    store,
+    retire: () => {
+      unfollow();
+      for (const list of [groups, departments, pins]) {
+        list.dispose();
+      }
+    },
+  });
   return store;
 }
 
