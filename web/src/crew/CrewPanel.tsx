@@ -8,6 +8,7 @@ import type { MenuEntry } from '../ui/Menu.tsx';
 import {
   arrange,
   categoryChips,
+  crewOrder,
   pinPlace,
   previewLine,
   type CrewRow,
@@ -247,7 +248,10 @@ export default function CrewPanel({
   };
 
   let body;
-  if (!crew.loaded) {
+  if (collapsed) {
+    // The narrow strip shows the bots' faces in crew order, nothing else.
+    body = <div className="korvi-crew-strip">{crewOrder(rows).map((r) => renderRow(r))}</div>;
+  } else if (!crew.loaded) {
     body =
       crew.error === undefined ? (
         <p className="korvi-crew-loading">Loading your crew…</p>
