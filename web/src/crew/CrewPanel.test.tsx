@@ -33,7 +33,7 @@ beforeEach(() => {
   spaces.departments.set({
     departments: [{ id: 'd1', name: 'Sales', position: 0, bot_ids: ['a'], group_ids: [] }],
     can_manage: false,
-  } as never);
+  });
   spaces.groups.set([]);
   spaces.pins.set([{ kind: 'bot', id: 'b', position: 0 }]);
 });
