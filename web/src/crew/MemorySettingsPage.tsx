@@ -4,6 +4,7 @@ import { memoryApi, type WireMemoryOverview } from '../lib/api/memory.ts';
 import { useResource } from '../state/use-resource.ts';
 import { Button } from '../ui/Button.tsx';
 import { ConfirmDialog } from '../ui/ConfirmDialog.tsx';
+import { MemoryCard } from './MemoryCard.tsx';
 import type { WireMemory } from './wire.ts';
 import './panel/panel.css';
 
@@ -17,6 +18,15 @@ export interface MemorySettingsPageProps {
 type Wipe =
   | { readonly kind: 'shared' }
   | { readonly kind: 'bot'; readonly id: string; readonly name: string };
+
+/** The overview with one memory replaced by its rewritten copy, wherever it is listed. */
+function replaceMemory(overview: WireMemoryOverview, next: WireMemory): WireMemoryOverview {
+  const swap = (items: readonly WireMemory[]) => items.map((m) => (m.id === next.id ? next : m));
+  return {
+    shared: swap(overview.shared),
+    bots: overview.bots.map((b) => ({ ...b, memories: swap(b.memories) })),
+  };
+}
 
 /** What every bot of the workspace remembers about the person. */
 export default function MemorySettingsPage({
@@ -41,25 +51,23 @@ export default function MemorySettingsPage({
   const [error, setError] = useState<string | undefined>(undefined);
   const [wipe, setWipe] = useState<Wipe | undefined>(undefined);
   const data = overview.data;
-  const forget = (id: string) => {
-    memoryApi.forget(id).then(overview.reload, (e: unknown) => {
-      setError(errorMessage(e));
-    });
-  };
   const list = (items: readonly WireMemory[]) => (
     <ul className="korvi-agent-memories">
       {items.map((m) => (
-        <li key={m.id} className="korvi-agent-memory">
-          <p>{m.content}</p>
-          <Button
-            variant="ghost"
-            onClick={() => {
-              forget(m.id);
-            }}
-          >
-            Forget
-          </Button>
-        </li>
+        <MemoryCard
+          key={m.id}
+          item={m}
+          save={(text) => memoryApi.update(m.id, text)}
+          forget={() => memoryApi.forget(m.id)}
+          onChanged={(next) => {
+            // A rewrite shows at once; a forgotten memory changes the counts, so the page reloads.
+            if (next === undefined) {
+              overview.reload();
+            } else {
+              overview.setData((old) => old && replaceMemory(old, next));
+            }
+          }}
+        />
       ))}
     </ul>
   );

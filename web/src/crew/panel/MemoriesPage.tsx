@@ -5,17 +5,7 @@ import { useResource } from '../../state/use-resource.ts';
 import { Button } from '../../ui/Button.tsx';
 import { ConfirmDialog } from '../../ui/ConfirmDialog.tsx';
 import type { WireAgent, WireMemory } from '../wire.ts';
-
-const SOURCES: Readonly<Record<string, string>> = {
-  ASSISTANT: 'Learned in chat',
-  USER: 'Written by you',
-  SYSTEM: 'Added by Korvi',
-};
-
-/** The label of a memory's source; unknown sources show unchanged. */
-export function sourceLabel(source: string): string {
-  return SOURCES[source] ?? source;
-}
+import { MemoryCard } from '../MemoryCard.tsx';
 
 /** What a bot remembers about the person. */
 export function MemoriesPage({ bot }: { readonly bot: WireAgent }) {
@@ -50,8 +40,9 @@ export function MemoriesPage({ bot }: { readonly bot: WireAgent }) {
           {items.map((m) => (
             <MemoryCard
               key={m.id}
-              bot={bot}
               item={m}
+              save={(text) => agentsApi.updateMemory(bot.id, m.id, text)}
+              forget={() => agentsApi.forgetMemory(bot.id, m.id)}
               onChanged={(next) => {
                 memory.setData((list) =>
                   next === undefined
@@ -84,100 +75,5 @@ export function MemoriesPage({ bot }: { readonly bot: WireAgent }) {
         }}
       />
     </div>
-  );
-}
-
-function MemoryCard({
-  bot,
-  item,
-  onChanged,
-}: {
-  readonly bot: WireAgent;
-  readonly item: WireMemory;
-  readonly onChanged: (next: WireMemory | undefined) => void;
-}) {
-  const [editing, setEditing] = useState<string | undefined>(undefined);
-  const [error, setError] = useState<string | undefined>(undefined);
-  const run = <T,>(work: Promise<T>, after: (answer: T) => void) => {
-    setError(undefined);
-    work.then(after, (e: unknown) => {
-      setError(errorMessage(e));
-    });
-  };
-  const save = () => {
-    if (editing === undefined || editing.trim() === item.content) {
-      setEditing(undefined);
-      return;
-    }
-    const text = editing.trim();
-    run(agentsApi.updateMemory(bot.id, item.id, text), (next) => {
-      onChanged(next);
-      setEditing(undefined);
-    });
-  };
-  return (
-    <li className="korvi-agent-memory">
-      {editing === undefined ? (
-        <>
-          <p>{item.content}</p>
-          <p className="korvi-agent-meta">
-            {sourceLabel(item.source)} · {new Date(item.updated_at).toLocaleString('en-US')}
-          </p>
-          <Button
-            variant="ghost"
-            onClick={() => {
-              setEditing(item.content);
-            }}
-          >
-            Edit
-          </Button>
-          <Button
-            variant="ghost"
-            onClick={() => {
-              run(agentsApi.forgetMemory(bot.id, item.id), () => {
-                onChanged(undefined);
-              });
-            }}
-          >
-            Forget
-          </Button>
-        </>
-      ) : (
-        <>
-          <input
-            aria-label="Edit memory"
-            maxLength={500}
-            value={editing}
-            autoFocus
-            onChange={(e) => {
-              setEditing(e.target.value);
-            }}
-            onKeyDown={(e) => {
-              if (e.key === 'Enter') {
-                save();
-              }
-              if (e.key === 'Escape') {
-                setEditing(undefined);
-              }
-            }}
-          />
-          <Button variant="primary" onClick={save}>
-            Save
-          </Button>
-          <Button
-            onClick={() => {
-              setEditing(undefined);
-            }}
-          >
-            Cancel
-          </Button>
-        </>
-      )}
-      {error === undefined ? null : (
-        <p className="korvi-agent-error" role="alert">
-          {error}
-        </p>
-      )}
-    </li>
   );
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { fieldChange } from './InlineField.tsx';
 import { canSaveInstructions } from './InstructionsPage.tsx';
-import { sourceLabel } from './MemoriesPage.tsx';
+import { sourceLabel } from '../MemoryCard.tsx';
 import { proactiveBody, timesLabel } from './proactive-rules.ts';
 import { toolKeysAfter } from './ToolsPage.tsx';
 
