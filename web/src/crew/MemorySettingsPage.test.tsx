@@ -29,7 +29,9 @@ describe('the workspace memory page', () => {
     vi.mocked(memoryApi.update).mockResolvedValue(memory('m2', 'Likes green tea'));
     render(<MemorySettingsPage workspaceId="w" workspaceName="Lab" />);
     await screen.findByText('Likes tea');
-    fireEvent.click(screen.getAllByRole('button', { name: 'Edit' })[1]!);
+    const edits = await screen.findAllByRole('button', { name: 'Edit' });
+    expect(edits).toHaveLength(2);
+    fireEvent.click(edits.at(-1) ?? document.body);
     const field = screen.getByRole('textbox', { name: 'Edit memory' });
     fireEvent.change(field, { target: { value: '  Likes green tea ' } });
     fireEvent.keyDown(field, { key: 'Enter' });
