@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "chat/demo_bot.hpp"
 #include "chat/hub.hpp"
 #include "core/config.hpp"
 #include "core/crypto.hpp"
+#include "demo/bot.hpp"
 #include "demo/seed.hpp"
 #include "live/broadcaster.hpp"
 #include "net/listener.hpp"
@@ -68,7 +68,7 @@ int run(int argc, char** argv) {
         return workspaces::active_member_ids(**conn, org_id);
       });
   Services services{*config, db, live, {}, *dummy};
-  chat::DemoBot bot;
+  demo::DemoBot bot;
   chat::Hub hub(ioc.get_executor(), services, bot);
   const std::filesystem::path releases = config->releases_dir.empty()
                                              ? data_dir / "releases"

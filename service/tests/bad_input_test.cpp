@@ -83,6 +83,37 @@ TEST_F(BadInputTest, TenMebibyteBodyIsRefusedAndTheConnectionLivesOn) {
   EXPECT_EQ(client.connections(), 1);  // the same connection carried both
 }
 
+// Each route states how large a body it takes, and the refusal names that limit: an upload
+// address takes a whole file, everything else JSON-sized bodies.
+TEST_F(BadInputTest, OversizedBodiesAreRefusedWithTheLimitOfTheirRoute) {
+  constexpr std::size_t kMiB = 1024 * 1024;
+  struct Case {
+    const char* what;
+    const char* method;
+    const char* path;
+    std::size_t size;
+    unsigned status;
+    const char* message;  ///< Expected error message, or null when the route answers itself.
+  };
+  const Case cases[] = {
+      {"JSON route over 1 MiB", "POST", "/api/v1/auth/login", kMiB + 1, 413,
+       "the request body is larger than 1 MiB"},
+      {"upload address over 25 MiB", "PUT", "/storage/uploads/some-file", 25 * kMiB + 1, 413,
+       "the request body is larger than 25 MiB"},
+      // Past the JSON limit but within the file limit: the upload address itself answers.
+      {"upload address over 1 MiB", "PUT", "/storage/uploads/some-file", 2 * kMiB, 403, nullptr},
+  };
+  for (const auto& c : cases) {
+    auto r = client.send(c.method, c.path, std::string(c.size, 'a'));
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
+    if (c.message != nullptr) {
+      EXPECT_EQ(r.code(), "PAYLOAD_TOO_LARGE") << c.what;
+      EXPECT_EQ(r.json()["error"]["message"], c.message) << c.what;
+    }
+  }
+  EXPECT_EQ(client.connections(), 1);  // every refusal kept the connection
+}
+
 TEST_F(BadInputTest, HostileTextIsStoredAndReturnedByteForByte) {
   const std::string names[] = {
       "Robert'); DROP TABLE users;--", "\" OR 1=1 --",

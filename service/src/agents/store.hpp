@@ -31,7 +31,12 @@ Result<std::optional<Agent>> find_agent(db::Connection& c, std::string_view id);
 /// A workspace's bots, oldest first.
 Result<std::vector<Agent>> agents_of(db::Connection& c, std::string_view org_id);
 
-/// Removes a bot and everything that belongs to it (its place in departments and pins too).
+/// Stores a new bot. Runs inside a write.
+Result<void> insert_agent(db::Connection& c, const Agent& a);
+/// Saves a bot's names, instructions, model, look and change time. Runs inside a write.
+Result<void> save_agent(db::Connection& c, const Agent& a);
+
+/// Removes a bot's row; the areas that name it elsewhere clear their own rows first.
 Result<void> delete_agent(db::Connection& c, const Agent& a);
 
 /// The bot record on the wire; `role` is the caller's role in the bot's workspace.

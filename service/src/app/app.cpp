@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "agents/routes.hpp"
 #include "app/turn_notices.hpp"
 #include "approvals/routes.hpp"
 #include "audit/routes.hpp"
@@ -47,7 +46,6 @@ App::App(Services& services, chat::Hub& chat, std::filesystem::path web_root,
   router_.add(auth::routes());
   router_.add(me::routes());
   router_.add(workspaces::routes());
-  router_.add(agents::routes());
   router_.add(crew::routes());
   router_.add(billing::routes());
   router_.add(billing::page_routes());

@@ -2,24 +2,17 @@
 // without the conversation open.
 #include "approvals/routes.hpp"
 
+#include "audit/log.hpp"
 #include "chat/hub.hpp"
 #include "core/services.hpp"
 #include "core/time.hpp"
 #include "db/database.hpp"
-#include "db/query.hpp"
 #include "workspaces/store.hpp"
 
 namespace korvi::service::approvals {
 namespace {
 
-struct Pending {
-  std::string turn_id, org_id, kind;
-  Json request;
-  std::int64_t asked_at = 0;
-  std::string agent_id;
-};
-
-Json entry_json(const Pending& p) {
+Json entry_json(const audit::Waiting& p) {
   const auto& r = p.request;
   Json out = {{"turn_id", p.turn_id},
               {"call_id", r.value("call_id", "")},
@@ -46,18 +39,7 @@ Reply list(Ctx& ctx, chat::Hub& hub) {
   auto conn = ctx.svc.db.connection();
   if (!conn) return internal(conn.error());
   auto& c = **conn;
-  auto rows = db::all(
-      c,
-      "SELECT turn_id, org_id, kind, request, asked_at, agent_id FROM audit_events "
-      "WHERE user_id = ?1 AND decision = 'waiting' AND kind IN ('permission', 'input') "
-      "ORDER BY asked_at DESC, id DESC",
-      [](const db::Statement& s) {
-        Json request = Json::parse(s.text(3), nullptr, false);
-        return Pending{s.text(0),    s.text(1),
-                       s.text(2),    request.is_object() ? request : Json::object(),
-                       s.integer(4), s.text(5)};
-      },
-      ctx.user().user_id);
+  auto rows = audit::waiting_for(c, ctx.user().user_id);
   if (!rows) return internal(rows.error());
   Json out = Json::array();
   for (const auto& p : *rows) {

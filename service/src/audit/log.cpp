@@ -140,4 +140,19 @@ void tool_frame(Services& svc, const TurnScope& scope, const Json& frame) {
   });
 }
 
+Result<std::vector<Waiting>> waiting_for(db::Connection& c, std::string_view user_id) {
+  return db::all(
+      c,
+      "SELECT turn_id, org_id, kind, request, asked_at, agent_id FROM audit_events "
+      "WHERE user_id = ?1 AND decision = 'waiting' AND kind IN ('permission', 'input') "
+      "ORDER BY asked_at DESC, id DESC",
+      [](const db::Statement& s) {
+        Json request = Json::parse(s.text(3), nullptr, false);
+        return Waiting{s.text(0),    s.text(1),
+                       s.text(2),    request.is_object() ? request : Json::object(),
+                       s.integer(4), s.text(5)};
+      },
+      user_id);
+}
+
 }  // namespace korvi::service::audit

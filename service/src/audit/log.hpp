@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "db/sqlite.hpp"
 #include "http/reply.hpp"
 
 namespace korvi::service {
@@ -32,5 +35,16 @@ void unanswered(Services& svc, const TurnScope& scope, std::string_view call_id,
 
 /// Records a `tool_start` or `tool_end` frame; other frames are ignored.
 void tool_frame(Services& svc, const TurnScope& scope, const Json& frame);
+
+/// A request of one of the person's turns that still waits for an answer, as the log holds it.
+struct Waiting {
+  std::string turn_id, org_id, kind;  ///< `kind` is "permission" or "input".
+  Json request;                       ///< The request frame as it went out.
+  std::int64_t asked_at = 0;
+  std::string agent_id;
+};
+
+/// The person's requests still waiting for an answer, newest first.
+Result<std::vector<Waiting>> waiting_for(db::Connection& c, std::string_view user_id);
 
 }  // namespace korvi::service::audit

@@ -28,6 +28,29 @@ Result<std::optional<User>> find_by_id(db::Connection& c, std::string_view id) {
   return db::one(c, sql, read, id);
 }
 
+Result<void> rename_user(db::Connection& c, std::string_view id,
+                         const std::optional<std::string>& first_name,
+                         const std::optional<std::string>& last_name) {
+  auto changed = db::run(c,
+                         "UPDATE users SET first_name = COALESCE(?1, first_name), "
+                         "last_name = COALESCE(?2, last_name) WHERE id = ?3",
+                         first_name, last_name, id);
+  if (!changed) return changed.error();
+  return {};
+}
+
+Result<void> save_settings(db::Connection& c, std::string_view id, const Json& settings) {
+  auto saved = db::run(c, "UPDATE users SET settings = ?1 WHERE id = ?2", settings.dump(), id);
+  if (!saved) return saved.error();
+  return {};
+}
+
+Result<void> mark_deleted(db::Connection& c, std::string_view id, std::int64_t at_ms) {
+  auto marked = db::run(c, "UPDATE users SET deleted_at = ?1 WHERE id = ?2", at_ms, id);
+  if (!marked) return marked.error();
+  return {};
+}
+
 Json user_json(const User& u) {
   std::string name = u.first_name;
   if (!u.last_name.empty()) name += (name.empty() ? "" : " ") + u.last_name;

@@ -29,6 +29,15 @@ Result<std::optional<User>> find_by_email(db::Connection& c, std::string_view em
 /// The user with this id.
 Result<std::optional<User>> find_by_id(db::Connection& c, std::string_view id);
 
+/// Changes the names that are given, keeping the others. Runs inside a write.
+Result<void> rename_user(db::Connection& c, std::string_view id,
+                         const std::optional<std::string>& first_name,
+                         const std::optional<std::string>& last_name);
+/// Replaces the person's settings with `settings` (a JSON object). Runs inside a write.
+Result<void> save_settings(db::Connection& c, std::string_view id, const Json& settings);
+/// Marks the account deleted at `at_ms`; it can be restored within kRestoreWindowMs.
+Result<void> mark_deleted(db::Connection& c, std::string_view id, std::int64_t at_ms);
+
 /// The user object of sign-in answers.
 Json user_json(const User& u);
 /// The answer of GET /api/v1/me.

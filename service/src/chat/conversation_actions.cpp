@@ -2,8 +2,8 @@
 #include "agents/store.hpp"
 #include "auth/users.hpp"
 #include "chat/action_context.hpp"
-#include "chat/store.hpp"
 #include "chat/turn.hpp"
+#include "conversations/store.hpp"
 #include "core/crypto.hpp"
 #include "core/text.hpp"
 #include "core/time.hpp"
@@ -63,11 +63,11 @@ void open_conversation(ActionCtx& ctx) {
   // History, the running turn's frames so far and joining the room happen under the room's lock,
   // so every frame of the turn reaches this connection exactly once.
   std::lock_guard lock(room->mutex);
-  auto conversation = find_conversation(ctx.conn, ctx.user_id, addressed->agent_id);
+  auto conversation = conversations::find_conversation(ctx.conn, ctx.user_id, addressed->agent_id);
   if (!conversation) return ctx.refuse("INTERNAL_ERROR", kTrouble);
   Json messages = Json::array();
   if (*conversation) {
-    auto stored = history(ctx.conn, **conversation);
+    auto stored = conversations::history(ctx.conn, **conversation);
     if (!stored) return ctx.refuse("INTERNAL_ERROR", kTrouble);
     messages = std::move(*stored);
   }
@@ -122,9 +122,10 @@ void send_message(ActionCtx& ctx) {
   const auto turn_id = new_id();
   const auto now = now_ms();
   auto stored = ctx.hub.services().db.write([&](db::Connection& c) -> Result<void> {
-    auto conversation = ensure_conversation(c, ctx.user_id, addressed->agent_id);
+    auto conversation = conversations::ensure_conversation(c, ctx.user_id, addressed->agent_id);
     if (!conversation) return conversation.error();
-    return add_message(c, {new_id(), *conversation, turn_id, "USER", req.text, extra, now});
+    return conversations::add_message(
+        c, {new_id(), *conversation, turn_id, "USER", req.text, extra, now});
   });
   if (!stored || !*stored) return ctx.refuse("INTERNAL_ERROR", kTrouble);
 

@@ -12,7 +12,7 @@
 
 #include "audit/log.hpp"
 #include "chat/hub.hpp"
-#include "chat/store.hpp"
+#include "conversations/store.hpp"
 #include "core/crypto.hpp"
 #include "core/time.hpp"
 #include "uploads/files.hpp"
@@ -314,15 +314,15 @@ void Turn::finish(const TurnEnd& end) {
     const bool has_reply =
         !text_.empty() || !steps_.empty() || !cards_.empty() || !attachments_.empty();
     if (has_reply && !discard_) {
-      NewMessage m{new_id(), "", id_, "AGENT", text_, Json::object(), now_ms()};
+      conversations::NewMessage m{new_id(), "", id_, "AGENT", text_, Json::object(), now_ms()};
       if (!steps_.empty()) m.extra["steps"] = steps_;
       if (!cards_.empty()) m.extra["cards"] = cards_;
       if (!attachments_.empty()) m.extra["attachments"] = attachments_;
       auto stored = hub_.services().db.write([&](db::Connection& c) -> Result<void> {
-        auto conversation = ensure_conversation(c, room_->user_id, room_->agent_id);
+        auto conversation = conversations::ensure_conversation(c, room_->user_id, room_->agent_id);
         if (!conversation) return conversation.error();
         m.conversation_id = *conversation;
-        return add_message(c, m);
+        return conversations::add_message(c, m);
       });
       if (stored && *stored) {
         message_id = m.id;

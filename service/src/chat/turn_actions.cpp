@@ -1,7 +1,7 @@
 // The actions that act on a running turn: `permission`, `input` and `stop`.
 #include "chat/action_context.hpp"
-#include "chat/store.hpp"
 #include "chat/turn.hpp"
+#include "conversations/store.hpp"
 
 namespace korvi::service::chat {
 namespace {
@@ -28,7 +28,7 @@ std::shared_ptr<Turn> named_turn(const ActionCtx& ctx) {
     ctx.refuse("NOT_FOUND", kNotHere);
     return nullptr;
   }
-  auto owner = owner_of_turn(ctx.conn, *turn_id);
+  auto owner = conversations::owner_of_turn(ctx.conn, *turn_id);
   if (!owner || !*owner || !matches((*owner)->user_id, (*owner)->agent_id)) {
     ctx.refuse("NOT_FOUND", kNotHere);
   }

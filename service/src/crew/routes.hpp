@@ -6,6 +6,8 @@
 
 namespace korvi::service::crew {
 
+/// Listing, hiring, changing and removing a workspace's bots.
+std::vector<Route> bot_routes();
 /// A bot's memories and the workspace memory overview.
 std::vector<Route> memory_routes();
 /// The tool catalogue, bots' tool switches and standing permissions.

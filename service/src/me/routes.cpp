@@ -6,7 +6,6 @@
 #include "core/services.hpp"
 #include "core/text.hpp"
 #include "core/time.hpp"
-#include "db/query.hpp"
 #include "http/body.hpp"
 
 namespace korvi::service::me {
@@ -43,10 +42,7 @@ Reply update_me(Ctx& ctx) {
       return bad_body("names must be at most 100 characters");
   }
   return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
-    auto changed = db::run(c,
-                           "UPDATE users SET first_name = COALESCE(?1, first_name), "
-                           "last_name = COALESCE(?2, last_name) WHERE id = ?3",
-                           first, last, ctx.user().user_id);
+    auto changed = auth::rename_user(c, ctx.user().user_id, first, last);
     if (!changed) return internal(changed.error());
     auto user = auth::find_by_id(c, ctx.user().user_id);
     if (!user) return internal(user.error());
@@ -86,8 +82,7 @@ Reply update_settings(Ctx& ctx) {
       }
     }
     if (!settings.contains("notifications")) settings["notifications"] = Json::object();
-    auto saved = db::run(c, "UPDATE users SET settings = ?1 WHERE id = ?2", settings.dump(),
-                         ctx.user().user_id);
+    auto saved = auth::save_settings(c, ctx.user().user_id, settings);
     if (!saved) return internal(saved.error());
     return ok(settings);
   }));
@@ -106,8 +101,7 @@ Reply delete_account(Ctx& ctx) {
   }
   return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
     const auto now = now_ms();
-    auto marked =
-        db::run(c, "UPDATE users SET deleted_at = ?1 WHERE id = ?2", now, ctx.user().user_id);
+    auto marked = auth::mark_deleted(c, ctx.user().user_id, now);
     if (!marked) return internal(marked.error());
     if (auto ended = auth::end_all_sessions(c, ctx.user().user_id); !ended) {
       return internal(ended.error());

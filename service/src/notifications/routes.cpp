@@ -1,8 +1,8 @@
 #include "notifications/routes.hpp"
 
+#include "auth/users.hpp"
 #include "core/services.hpp"
 #include "core/time.hpp"
-#include "db/query.hpp"
 #include "http/body.hpp"
 #include "notifications/store.hpp"
 #include "notifications/time_text.hpp"
@@ -94,11 +94,7 @@ Reply add_device(Ctx& ctx) {
   if (token.empty() || token.size() > 4096) return bad_body("token must be 1 to 4096 characters");
   if (platform.size() > 40) return bad_body("platform must be at most 40 characters");
   return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
-    auto saved = db::run(c,
-                         "INSERT INTO notification_devices (user_id, token, platform, created_at) "
-                         "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (user_id, token) DO UPDATE SET "
-                         "platform = excluded.platform",
-                         ctx.user().user_id, token, platform, now_ms());
+    auto saved = save_device(c, ctx.user().user_id, token, platform);
     if (!saved) return internal(saved.error());
     return ok({{"token", token}, {"platform", platform}}, 201);
   }));
@@ -109,10 +105,9 @@ Reply remove_device(Ctx& ctx) {
   const auto token = in.text("token");
   if (in.failed()) return in.problem();
   return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
-    auto gone = db::run(c, "DELETE FROM notification_devices WHERE user_id = ?1 AND token = ?2",
-                        ctx.user().user_id, token);
+    auto gone = forget_device(c, ctx.user().user_id, token);
     if (!gone) return internal(gone.error());
-    return ok({{"removed", *gone > 0}});
+    return ok({{"removed", *gone}});
   }));
 }
 
@@ -125,22 +120,16 @@ Reply digest(Ctx& ctx) {
   if (period != "daily" && period != "weekly") return bad_body("period must be daily or weekly");
   auto conn = ctx.svc.db.connection();
   if (!conn) return internal(conn.error());
-  auto user = db::one(
-      **conn, "SELECT id FROM users WHERE email = ?1 AND deleted_at IS NULL",
-      [](const db::Statement& s) { return s.text(0); }, email);
-  if (!user) return internal(user.error());
-  if (!*user) return not_found("no account with that email");
+  auto account = auth::find_by_email(**conn, email);
+  if (!account) return internal(account.error());
+  if (!*account || (*account)->deleted_at) return not_found("no account with that email");
+  const auto& user_id = (*account)->id;
   const auto since = now_ms() - (period == "daily" ? 1 : 7) * kDayMs;
-  auto count = [&](const char* kind) {
-    return db::scalar(**conn,
-                      "SELECT COUNT(*) FROM notifications WHERE user_id = ?1 AND kind = ?2 AND "
-                      "created_at >= ?3",
-                      **user, std::string(kind), since);
-  };
+  auto count = [&](const char* kind) { return count_since(**conn, user_id, kind, since); };
   auto replies = count(kReply), approvals = count(kApproval), failures = count(kFailure);
   if (!replies || !approvals || !failures) return internal(Error{"cannot count notifications"});
   const std::string when = period == "daily" ? "since yesterday" : "this week";
-  NewNotification n{**user,
+  NewNotification n{user_id,
                     kDigest,
                     period == "daily" ? "Chief's daily summary" : "Weekly report",
                     std::to_string(*replies) + " replies, " + std::to_string(*approvals) +

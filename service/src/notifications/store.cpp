@@ -1,5 +1,6 @@
 #include "notifications/store.hpp"
 
+#include "auth/users.hpp"
 #include "core/crypto.hpp"
 #include "core/time.hpp"
 #include "db/query.hpp"
@@ -37,12 +38,10 @@ std::string setting_of(const NewNotification& n) {
 Result<bool> switched_on(db::Connection& c, const std::string& user_id,
                          const std::string& setting) {
   if (setting.empty()) return true;
-  auto text = db::one(
-      c, "SELECT settings FROM users WHERE id = ?1",
-      [](const db::Statement& s) { return s.text(0); }, user_id);
-  if (!text) return text.error();
-  if (!*text) return false;  // the account is gone
-  const Json settings = Json::parse(**text, nullptr, false);
+  auto user = auth::find_by_id(c, user_id);
+  if (!user) return user.error();
+  if (!*user) return false;  // the account is gone
+  const Json settings = Json::parse((*user)->settings, nullptr, false);
   if (!settings.is_object()) return true;
   const auto it = settings.find("notifications");
   if (it == settings.end() || !it->is_object()) return true;
@@ -150,6 +149,33 @@ Result<Marked> mark_all_read(db::Connection& c, const std::string& user_id) {
               now_ms(), user_id);
   if (!done) return done.error();
   return Marked{std::move(*ids), 0};
+}
+
+Result<std::int64_t> count_since(db::Connection& c, const std::string& user_id,
+                                 const std::string& kind, std::int64_t since_ms) {
+  return db::scalar(c,
+                    "SELECT COUNT(*) FROM notifications WHERE user_id = ?1 AND kind = ?2 AND "
+                    "created_at >= ?3",
+                    user_id, kind, since_ms);
+}
+
+Result<void> save_device(db::Connection& c, const std::string& user_id, const std::string& token,
+                         const std::string& platform) {
+  auto saved = db::run(c,
+                       "INSERT INTO notification_devices (user_id, token, platform, created_at) "
+                       "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (user_id, token) DO UPDATE SET "
+                       "platform = excluded.platform",
+                       user_id, token, platform, now_ms());
+  if (!saved) return saved.error();
+  return {};
+}
+
+Result<bool> forget_device(db::Connection& c, const std::string& user_id,
+                           const std::string& token) {
+  auto gone = db::run(c, "DELETE FROM notification_devices WHERE user_id = ?1 AND token = ?2",
+                      user_id, token);
+  if (!gone) return gone.error();
+  return *gone > 0;
 }
 
 void announce_read(Services& svc, const std::string& user_id, const Marked& marked, bool all) {

@@ -62,6 +62,16 @@ Result<std::optional<Marked>> mark_read(db::Connection& c, const std::string& us
 /// Marks every notification of the person read.
 Result<Marked> mark_all_read(db::Connection& c, const std::string& user_id);
 
+/// How many notifications of `kind` the person got since `since_ms`.
+Result<std::int64_t> count_since(db::Connection& c, const std::string& user_id,
+                                 const std::string& kind, std::int64_t since_ms);
+
+/// Remembers a push device of the person, or updates its platform. Runs inside a write.
+Result<void> save_device(db::Connection& c, const std::string& user_id, const std::string& token,
+                         const std::string& platform);
+/// Forgets a push device of the person; whether it was known. Runs inside a write.
+Result<bool> forget_device(db::Connection& c, const std::string& user_id, const std::string& token);
+
 /// Tells every socket of the person which notifications became read.
 void announce_read(Services& svc, const std::string& user_id, const Marked& marked, bool all);
 

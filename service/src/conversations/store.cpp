@@ -1,10 +1,10 @@
-#include "chat/store.hpp"
+#include "conversations/store.hpp"
 
 #include "core/crypto.hpp"
 #include "core/time.hpp"
 #include "db/query.hpp"
 
-namespace korvi::service::chat {
+namespace korvi::service::conversations {
 
 Result<std::optional<std::string>> find_conversation(db::Connection& c, std::string_view user_id,
                                                      std::string_view agent_id) {
@@ -58,6 +58,13 @@ Result<void> add_message(db::Connection& c, const NewMessage& m) {
   return {};
 }
 
+Result<std::int64_t> last_message_at(db::Connection& c, std::string_view agent_id) {
+  return db::scalar(c,
+                    "SELECT COALESCE(MAX(m.created_at), 0) FROM conversations c JOIN messages m ON "
+                    "m.conversation_id = c.id WHERE c.agent_id = ?1",
+                    agent_id);
+}
+
 Result<std::optional<TurnOwner>> owner_of_turn(db::Connection& c, std::string_view turn_id) {
   return db::one(
       c,
@@ -69,4 +76,4 @@ Result<std::optional<TurnOwner>> owner_of_turn(db::Connection& c, std::string_vi
       turn_id);
 }
 
-}  // namespace korvi::service::chat
+}  // namespace korvi::service::conversations

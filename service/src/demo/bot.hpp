@@ -5,7 +5,15 @@
 
 #include "chat/bot_engine.hpp"
 
-namespace korvi::service::chat {
+namespace korvi::service::demo {
+
+// The practice bot speaks the engine interface the chat owns.
+using chat::BotEngine;
+using chat::BotProfile;
+using chat::InputAnswer;
+using chat::TurnEnd;
+using chat::TurnIo;
+using chat::TurnRequest;
 
 /// The practice bot of the local service: no model behind it. It answers from the message and the
 /// bot's instructions, and messages starting with "/demo" make it show every kind of frame.
@@ -48,4 +56,4 @@ boost::asio::awaitable<TurnEnd> demo_busy(const TurnRequest& request, TurnIo& io
 /// A saved-memory card and a suggestion to change a memory.
 boost::asio::awaitable<TurnEnd> demo_memory(const TurnRequest& request, TurnIo& io);
 
-}  // namespace korvi::service::chat
+}  // namespace korvi::service::demo

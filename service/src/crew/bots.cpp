@@ -1,5 +1,4 @@
-#include "agents/routes.hpp"
-
+// Listing, hiring, changing and removing a workspace's bots.
 #include "agents/store.hpp"
 #include "core/crypto.hpp"
 #include "core/services.hpp"
@@ -7,11 +6,17 @@
 #include "core/time.hpp"
 #include "crew/access.hpp"
 #include "crew/models.hpp"
-#include "db/query.hpp"
+#include "crew/routes.hpp"
+#include "crew/store.hpp"
 #include "http/body.hpp"
 #include "workspaces/store.hpp"
 
-namespace korvi::service::agents {
+namespace korvi::service::crew {
+
+using agents::Agent;
+using agents::agent_json;
+using agents::agents_of;
+
 namespace {
 
 constexpr std::size_t kMaxName = 255;
@@ -19,11 +24,11 @@ constexpr std::size_t kMaxInstruction = 20000;
 constexpr std::size_t kMaxIcon = 64;
 
 Reply list(Ctx& ctx) {
-  const auto org_id = crew::org_query(ctx);
+  const auto org_id = org_query(ctx);
   auto conn = ctx.svc.db.connection();
   if (!conn) return internal(conn.error());
   std::string role;
-  if (auto refused = crew::load_role(ctx, **conn, org_id, role)) return std::move(*refused);
+  if (auto refused = load_role(ctx, **conn, org_id, role)) return std::move(*refused);
   auto bots = agents_of(**conn, org_id);
   if (!bots) return internal(bots.error());
   Json out = Json::array();
@@ -34,7 +39,7 @@ Reply list(Ctx& ctx) {
 Reply create(Ctx& ctx) {
   BodyReader in(ctx.req);
   const auto org_id = in.text("org_id");
-  const auto name = crew::bounded_text(in.text("name"), kMaxName);
+  const auto name = bounded_text(in.text("name"), kMaxName);
   const auto title = trim(in.maybe_text("title").value_or(""));
   const auto instruction = in.maybe_text("instruction").value_or("");
   const auto icon = trim(in.maybe_text("icon").value_or(""));
@@ -46,25 +51,22 @@ Reply create(Ctx& ctx) {
   }
   auto made = ctx.svc.db.write([&](db::Connection& c) -> Reply {
     std::string role;
-    if (auto refused = crew::load_role(ctx, c, org_id, role)) return std::move(*refused);
+    if (auto refused = load_role(ctx, c, org_id, role)) return std::move(*refused);
     const auto now = now_ms();
     Agent a{new_id(), org_id, *name, title, instruction, now, now, icon, "auto", 0};
-    auto added = db::run(c,
-                         "INSERT INTO agents (id, org_id, name, role, instruction, created_at, "
-                         "updated_at, icon, model) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, ?8)",
-                         a.id, a.org_id, a.name, a.title, a.instruction, now, a.icon, a.model);
+    auto added = agents::insert_agent(c, a);
     if (!added) return internal(added.error());
     return ok(agent_json(a, role), 201);
   });
   auto reply = settle(std::move(made));
-  if (reply.status == 201) crew::announce(ctx, org_id, "agents_changed");
+  if (reply.status == 201) announce(ctx, org_id, "agents_changed");
   return reply;
 }
 
 // Reads the fields a change may carry into `a`; returns the refusal when one is unacceptable.
 std::optional<Reply> apply_change(BodyReader& in, Agent& a) {
   if (auto name = in.maybe_text("name")) {
-    auto checked = crew::bounded_text(*name, kMaxName);
+    auto checked = bounded_text(*name, kMaxName);
     if (!checked) return fail(400, "INVALID_REQUEST", "A name needs 1 to 255 characters.");
     a.name = *checked;
   }
@@ -75,7 +77,7 @@ std::optional<Reply> apply_change(BodyReader& in, Agent& a) {
     }
   }
   if (auto instruction = in.maybe_text("instruction")) {
-    auto checked = crew::bounded_text(*instruction, kMaxInstruction);
+    auto checked = bounded_text(*instruction, kMaxInstruction);
     if (!checked) {
       return fail(400, "INVALID_REQUEST", "Instructions need 1 to 20,000 characters.");
     }
@@ -83,7 +85,7 @@ std::optional<Reply> apply_change(BodyReader& in, Agent& a) {
   }
   if (auto model = in.maybe_text("model")) {
     a.model = model->empty() ? "auto" : *model;
-    if (!crew::known_model(a.model)) return fail(400, "INVALID_REQUEST", "Unknown model.");
+    if (!known_model(a.model)) return fail(400, "INVALID_REQUEST", "Unknown model.");
   }
   if (auto icon = in.maybe_text("icon")) {
     a.icon = trim(*icon);
@@ -98,47 +100,47 @@ Reply change(Ctx& ctx) {
   if (in.failed()) return in.problem();
   std::string org_id;
   auto changed = ctx.svc.db.write([&](db::Connection& c) -> Reply {
-    crew::BotAccess access;
-    if (auto refused = crew::load_bot(ctx, c, access)) return std::move(*refused);
+    BotAccess access;
+    if (auto refused = load_bot(ctx, c, access)) return std::move(*refused);
     auto& a = access.bot;
     if (auto refused = apply_change(in, a)) return std::move(*refused);
     a.updated_at = now_ms();
-    auto saved = db::run(c,
-                         "UPDATE agents SET name = ?2, role = ?3, instruction = ?4, model = ?5, "
-                         "icon = ?6, updated_at = ?7 WHERE id = ?1",
-                         a.id, a.name, a.title, a.instruction, a.model, a.icon, a.updated_at);
+    auto saved = agents::save_agent(c, a);
     if (!saved) return internal(saved.error());
     org_id = a.org_id;
     return ok(agent_json(a, access.role));
   });
   auto reply = settle(std::move(changed));
-  if (reply.status == 200) crew::announce(ctx, org_id, "agents_changed");
+  if (reply.status == 200) announce(ctx, org_id, "agents_changed");
   return reply;
 }
 
 Reply remove(Ctx& ctx) {
   std::string org_id;
   auto removed = ctx.svc.db.write([&](db::Connection& c) -> Reply {
-    crew::BotAccess access;
-    if (auto refused = crew::load_bot(ctx, c, access)) return std::move(*refused);
+    BotAccess access;
+    if (auto refused = load_bot(ctx, c, access)) return std::move(*refused);
     if (access.role == "MEMBER") return forbidden("Only owners and admins can delete bots.");
-    auto gone = delete_agent(c, access.bot);
+    if (auto cleared = forget_item(c, "bot", access.bot.id); !cleared) {
+      return internal(cleared.error());
+    }
+    auto gone = agents::delete_agent(c, access.bot);
     if (!gone) return internal(gone.error());
     org_id = access.bot.org_id;
     return ok({{"id", access.bot.id}, {"removed", true}});
   });
   auto reply = settle(std::move(removed));
   if (reply.status == 200) {
-    crew::announce(ctx, org_id, "agents_changed");
-    crew::announce(ctx, org_id, "departments_changed");
-    crew::announce(ctx, org_id, "pins_changed");
+    announce(ctx, org_id, "agents_changed");
+    announce(ctx, org_id, "departments_changed");
+    announce(ctx, org_id, "pins_changed");
   }
   return reply;
 }
 
 }  // namespace
 
-std::vector<Route> routes() {
+std::vector<Route> bot_routes() {
   return {
       {Method::kGet, "/api/v1/agents", Access::kUser, list},
       {Method::kPost, "/api/v1/agents", Access::kUser, create},
@@ -147,4 +149,4 @@ std::vector<Route> routes() {
   };
 }
 
-}  // namespace korvi::service::agents
+}  // namespace korvi::service::crew

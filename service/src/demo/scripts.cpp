@@ -1,9 +1,9 @@
 // The practice bot's showcases: one short script per kind of frame a reply can carry.
-#include "chat/demo_bot.hpp"
 #include "core/crypto.hpp"
 #include "core/text.hpp"
+#include "demo/bot.hpp"
 
-namespace korvi::service::chat {
+namespace korvi::service::demo {
 
 namespace asio = boost::asio;
 
@@ -274,4 +274,4 @@ asio::awaitable<TurnEnd> demo_echo(const TurnRequest& request, TurnIo& io) {
   co_return TurnEnd{};
 }
 
-}  // namespace korvi::service::chat
+}  // namespace korvi::service::demo

@@ -1,9 +1,9 @@
 // The practice bot's rich replies: code, math, diagrams, charts and the other block kinds a reply
 // can hold, plus a busy trace and memory cards, so every drawing can be seen without a model.
-#include "chat/demo_bot.hpp"
 #include "core/crypto.hpp"
+#include "demo/bot.hpp"
 
-namespace korvi::service::chat {
+namespace korvi::service::demo {
 
 namespace asio = boost::asio;
 
@@ -231,4 +231,4 @@ asio::awaitable<TurnEnd> demo_memory(const TurnRequest& request, TurnIo& io) {
   co_return TurnEnd{};
 }
 
-}  // namespace korvi::service::chat
+}  // namespace korvi::service::demo

@@ -1,8 +1,8 @@
-#include "chat/demo_bot.hpp"
+#include "demo/bot.hpp"
 
 #include "core/text.hpp"
 
-namespace korvi::service::chat {
+namespace korvi::service::demo {
 
 namespace asio = boost::asio;
 
@@ -101,4 +101,4 @@ asio::awaitable<TurnEnd> DemoBot::reply(const TurnRequest& request, TurnIo& io) 
   co_return TurnEnd{};
 }
 
-}  // namespace korvi::service::chat
+}  // namespace korvi::service::demo

@@ -7,7 +7,7 @@
 #include "db/sqlite.hpp"
 #include "http/reply.hpp"
 
-namespace korvi::service::chat {
+namespace korvi::service::conversations {
 
 /// How many of a conversation's newest messages a `session` frame carries.
 inline constexpr std::int64_t kHistoryLimit = 200;
@@ -37,6 +37,10 @@ struct NewMessage {
 /// Stores one message. Runs inside a write.
 Result<void> add_message(db::Connection& c, const NewMessage& m);
 
+/// When the newest message of any conversation with the bot `agent_id` was written; 0 when
+/// nobody has chatted with it.
+Result<std::int64_t> last_message_at(db::Connection& c, std::string_view agent_id);
+
 /// Whose conversation, with which bot, a finished turn belongs to.
 struct TurnOwner {
   std::string user_id;
@@ -46,4 +50,4 @@ struct TurnOwner {
 /// The owner of the turn `turn_id`, when any stored message names it.
 Result<std::optional<TurnOwner>> owner_of_turn(db::Connection& c, std::string_view turn_id);
 
-}  // namespace korvi::service::chat
+}  // namespace korvi::service::conversations
