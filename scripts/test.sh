@@ -22,6 +22,9 @@ trap report EXIT
 
 timed "build" "$root/scripts/build.sh"
 
+echo "== service folder dependencies"
+timed "service dependencies" python3 "$root/tools/check-deps/check_deps.py" "$root/service/src"
+
 echo "== native tests"
 timed "native tests" ctest --test-dir build --output-on-failure --parallel 2
 
