@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include "korvi/common/errno_error.hpp"
@@ -29,17 +30,19 @@ TEST(FileDescriptor, ClosesExactlyOnceWhateverPathItTakes) {
   EXPECT_FALSE(is_open(raw));
 
   // Moving hands the descriptor over; the moved-from side no longer closes it.
-  FileDescriptor first(open_null());
-  raw = first.get();
-  FileDescriptor second(std::move(first));
-  EXPECT_FALSE(first.valid());  // NOLINT(bugprone-use-after-move): checking the moved-from state.
-  EXPECT_EQ(second.get(), raw);
+  std::optional<FileDescriptor> second;
+  {
+    FileDescriptor first(open_null());
+    raw = first.get();
+    second.emplace(std::move(first));
+  }
+  EXPECT_EQ(second->get(), raw);
   EXPECT_TRUE(is_open(raw));
 
   // Assigning over a held descriptor closes the old one.
   FileDescriptor third(open_null());
   const int replaced = third.get();
-  third = std::move(second);
+  third = std::move(*second);
   EXPECT_FALSE(is_open(replaced));
   EXPECT_EQ(third.get(), raw);
 

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -62,7 +63,7 @@ class Connection {
     while (std::chrono::steady_clock::now() < deadline) {
       pollfd p{fd_, POLLIN, 0};
       if (::poll(&p, 1, 20) > 0) {
-        char c;
+        char c = 0;
         const ssize_t n = ::recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT);
         if (n <= 0) return true;
         ::recv(fd_, &c, 1, 0);  // Discard stray bytes and keep waiting.
@@ -119,6 +120,8 @@ class LoopbackHttpServer {
 
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+  LoopbackHttpServer(LoopbackHttpServer&&) = delete;
+  LoopbackHttpServer& operator=(LoopbackHttpServer&&) = delete;
 
   std::uint16_t port() const { return port_; }
   std::string url(const std::string& path) const {
@@ -133,8 +136,8 @@ class LoopbackHttpServer {
  private:
   void accept_loop() {
     while (!stopping_) {
-      pollfd p[2] = {{listen_fd_.get(), POLLIN, 0}, {stop_fd_.get(), POLLIN, 0}};
-      if (::poll(p, 2, -1) <= 0 || (p[1].revents & POLLIN) != 0) return;
+      std::array<pollfd, 2> p{{{listen_fd_.get(), POLLIN, 0}, {stop_fd_.get(), POLLIN, 0}}};
+      if (::poll(p.data(), p.size(), -1) <= 0 || (p[1].revents & POLLIN) != 0) return;
       const int fd = ::accept4(listen_fd_.get(), nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
       std::lock_guard lock(mutex_);
@@ -162,12 +165,12 @@ class LoopbackHttpServer {
 
   static bool read_request(int fd, ReceivedRequest& out) {
     std::string data;
-    char buf[4096];
-    std::size_t head_end;
+    std::array<char, 4096> buf{};
+    std::size_t head_end = 0;
     while ((head_end = data.find("\r\n\r\n")) == std::string::npos) {
-      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      const ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
       if (n <= 0) return false;
-      data.append(buf, static_cast<std::size_t>(n));
+      data.append(buf.data(), static_cast<std::size_t>(n));
     }
     std::size_t line_end = data.find("\r\n");
     const std::string request_line = data.substr(0, line_end);
@@ -189,9 +192,9 @@ class LoopbackHttpServer {
     const std::size_t length = length_text.empty() ? 0 : std::stoul(length_text);
     out.body = data.substr(head_end + 4);
     while (out.body.size() < length) {
-      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      const ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
       if (n <= 0) return false;
-      out.body.append(buf, static_cast<std::size_t>(n));
+      out.body.append(buf.data(), static_cast<std::size_t>(n));
     }
     return true;
   }

@@ -3,7 +3,6 @@
 #include "korvi/common/minisign.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>

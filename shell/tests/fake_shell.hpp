@@ -51,7 +51,7 @@ class FakeWindow : public platform::Window {
 class FakeShell : public platform::Shell {
  public:
   struct Command {
-    platform::CommandRuns runs;
+    platform::CommandRuns runs = platform::CommandRuns::at_once;
     platform::CommandHandler handler;
   };
 

@@ -14,7 +14,7 @@ namespace {
 using platform::Json;
 
 TEST(CommandLineTest, TakesOnlyOurOptionsAndWellFormedKorviLinks) {
-  const std::string long_link = "korvi://billing?x=" + std::string(64 * 1024, 'a');
+  const std::string long_link = "korvi://billing?x=" + std::string(std::size_t{64} * 1024, 'a');
   struct Case {
     std::vector<std::string> args;
     bool automation;

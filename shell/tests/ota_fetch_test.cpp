@@ -163,6 +163,7 @@ TEST_F(FetchTest, FetchesAtTheSameTimeDownloadOnce) {
   Ota ota(settings(key.public_base64()));
   std::vector<std::string> answers(3);
   std::vector<std::thread> threads;
+  threads.reserve(answers.size());
   for (auto& answer : answers) {
     threads.emplace_back([&ota, &answer] {
       auto fetched = ota.fetch();

@@ -4,8 +4,8 @@
 // bundles made with tar(1), and a loopback release server that serves a folder.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,6 +34,8 @@ class TempDir {
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
+  TempDir(TempDir&&) = delete;
+  TempDir& operator=(TempDir&&) = delete;
   const fs::path& path() const { return path_; }
 
  private:
@@ -128,9 +130,9 @@ inline void publish_bundle(const fs::path& releases, const std::string& base_url
   const fs::path feed_dir = releases / "desktop" / "ota" / fingerprint;
   const std::string archive_name = "korvi-" + version + ".tar.gz";
   write_file(feed_dir / archive_name, archive);
-  const std::string feed = std::string("{\"version\":\"") + version + "\",\"url\":\"" + base_url +
+  const std::string feed = std::string(R"({"version":")") + version + R"(","url":")" + base_url +
                            "/desktop/ota/" + fingerprint + "/" + archive_name +
-                           "\",\"signature\":\"" + key.signature(archive, trusted_comment) + "\"}";
+                           R"(","signature":")" + key.signature(archive, trusted_comment) + R"("})";
   write_file(feed_dir / "latest.json", feed);
 }
 

@@ -11,30 +11,30 @@ constexpr std::string_view kOrigin = "korvi-app://main/";
 
 struct PolicyCase {
   std::string_view name;
-  PolicyKind kind;
   std::string_view target;
+  PolicyKind kind;
   PolicyAnswer expected;
 };
 
 TEST(DecidePolicy, KeepsTheViewOnOwnFiles) {
   const PolicyCase cases[] = {
-      {"own page", PolicyKind::navigation, "korvi-app://main/index.html", PolicyAnswer::use},
-      {"own page with a fragment", PolicyKind::navigation, "korvi-app://main/#/chat/1",
+      {"own page", "korvi-app://main/index.html", PolicyKind::navigation, PolicyAnswer::use},
+      {"own page with a fragment", "korvi-app://main/#/chat/1", PolicyKind::navigation,
        PolicyAnswer::use},
-      {"web link", PolicyKind::navigation, "https://example.com/", PolicyAnswer::ignore},
-      {"look-alike host", PolicyKind::navigation, "korvi-app://main.evil/index.html",
+      {"web link", "https://example.com/", PolicyKind::navigation, PolicyAnswer::ignore},
+      {"look-alike host", "korvi-app://main.evil/index.html", PolicyKind::navigation,
        PolicyAnswer::ignore},
-      {"origin without its slash", PolicyKind::navigation, "korvi-app://main",
+      {"origin without its slash", "korvi-app://main", PolicyKind::navigation,
        PolicyAnswer::ignore},
-      {"scheme in other case", PolicyKind::navigation, "KORVI-APP://main/index.html",
+      {"scheme in other case", "KORVI-APP://main/index.html", PolicyKind::navigation,
        PolicyAnswer::ignore},
-      {"script address", PolicyKind::navigation, "javascript:alert(1)", PolicyAnswer::ignore},
-      {"no address", PolicyKind::navigation, "", PolicyAnswer::ignore},
-      {"new window to an own page", PolicyKind::new_window, "korvi-app://main/index.html",
+      {"script address", "javascript:alert(1)", PolicyKind::navigation, PolicyAnswer::ignore},
+      {"no address", "", PolicyKind::navigation, PolicyAnswer::ignore},
+      {"new window to an own page", "korvi-app://main/index.html", PolicyKind::new_window,
        PolicyAnswer::ignore},
-      {"new window elsewhere", PolicyKind::new_window, "https://example.com/",
+      {"new window elsewhere", "https://example.com/", PolicyKind::new_window,
        PolicyAnswer::ignore},
-      {"response", PolicyKind::response, "https://example.com/", PolicyAnswer::web_view_default},
+      {"response", "https://example.com/", PolicyKind::response, PolicyAnswer::web_view_default},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,7 +3,6 @@
 #include "ota/unpack.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -77,8 +76,9 @@ TEST(BundlePath, KeepsPlainNamesAndRefusesEverythingThatLeavesTheFolder) {
     ASSERT_TRUE(result.ok()) << path;
     EXPECT_EQ(*result, parts) << path;
   }
-  for (const char* path : {"", "..", "../x", "a/../../x", "./..", "a/..", "/etc/x", "//server/x",
-                           "\\x", "\\\\server\\share\\x", "a\\..\\..\\x", "C:x", "c:/x", "C:\\x"}) {
+  for (const char* path :
+       {"", "..", "../x", "a/../../x", "./..", "a/..", "/etc/x", "//server/x", R"(\x)",
+        R"(\\server\share\x)", R"(a\..\..\x)", "C:x", "c:/x", R"(C:\x)"}) {
     auto result = bundle_path_parts(path);
     ASSERT_FALSE(result.ok()) << path;
     EXPECT_EQ(result.error().message, std::string("unsafe path in the bundle: ") + path);

@@ -1,6 +1,7 @@
 // korvi-icons: draws the tray images and the application icon as PNG files.
 // Run by the build; see shell/cmake/Embed.cmake.
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -21,12 +22,12 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
   const fs::path out_dir = argv[1];
-  const std::tuple<std::string_view, int, StatusDot, Placement> images[] = {
+  const std::array<std::tuple<std::string_view, int, StatusDot, Placement>, 4> images{{
       {"tray-plain.png", 64, StatusDot::none, Placement::tray},
       {"tray-working.png", 64, StatusDot::working, Placement::tray},
       {"tray-needs-you.png", 64, StatusDot::needs_you, Placement::tray},
       {"korvi.png", 256, StatusDot::none, Placement::centered},
-  };
+  }};
   for (const auto& [name, size, dot, placement] : images) {
     auto png = korvi::embed::draw_glyph_png(size, dot, placement);
     auto written = png ? korvi::embed::write_if_changed(out_dir / name, *png)

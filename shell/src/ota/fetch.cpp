@@ -54,11 +54,10 @@ Result<platform::Json> Ota::fetch() {
   if (!manifest) return manifest.error();
   auto version = parse_semver(manifest->version);
   if (!version) return version.error();
-  FeedDecision decision;
-  {
-    std::lock_guard lock(record_mutex_);
-    decision = decide(record_, settings_.app_version, manifest->version, *version);
-  }
+  const FeedDecision decision = [&] {
+    const std::lock_guard lock(record_mutex_);
+    return decide(record_, settings_.app_version, manifest->version, *version);
+  }();
   switch (decision) {
     case FeedDecision::nothing_new:
       return platform::Json(nullptr);

@@ -39,6 +39,8 @@ class Ota {
   ~Ota();
   Ota(const Ota&) = delete;
   Ota& operator=(const Ota&) = delete;
+  Ota(Ota&&) = delete;
+  Ota& operator=(Ota&&) = delete;
 
   /// `enabled`, `active`, `staged`, in that order.
   platform::Json status() const;

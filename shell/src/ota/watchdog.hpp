@@ -20,6 +20,8 @@ class Watchdogs {
   ~Watchdogs();
   Watchdogs(const Watchdogs&) = delete;
   Watchdogs& operator=(const Watchdogs&) = delete;
+  Watchdogs(Watchdogs&&) = delete;
+  Watchdogs& operator=(Watchdogs&&) = delete;
 
   /// Calls `task` once `delay` has passed, unless the object is destroyed first.
   void start(std::chrono::milliseconds delay, std::function<void()> task);
