@@ -25,6 +25,9 @@ timed "build" "$root/scripts/build.sh"
 echo "== service folder dependencies"
 timed "service dependencies" python3 "$root/tools/check-deps/check_deps.py" "$root/service/src"
 
+echo "== native format and lint"
+timed "native format and lint" "$root/scripts/check-native-style.py" --build "$root/build"
+
 echo "== native tests"
 timed "native tests" ctest --test-dir build --output-on-failure --parallel 2
 
