@@ -1,10 +1,12 @@
 import { useCallback, useMemo, useRef } from 'react';
 import { Button } from '../ui/Button.tsx';
 import { Composer } from './composer/Composer.tsx';
+import { ConversationHeader, headerExpression } from './ConversationHeader.tsx';
 import type { ConversationHub } from './hub/hub.ts';
 import type { ChatMessage } from './hub/records.ts';
 import type { Decision, InputResult } from '../live/frames.ts';
 import { conversationHub } from './hubs.ts';
+import { useConversationSummary } from './summary.ts';
 import { useConversation } from './use-conversation.ts';
 import { errorSentence } from './view/error-line.ts';
 import { dayLabel, displayRows, type DisplayRow } from './view/list/day-label.ts';
@@ -27,6 +29,8 @@ export interface ConversationViewProps {
   readonly hub?: ConversationHub;
   /** Mount every message instead of those in sight (for comparison in benchmarks). */
   readonly windowed?: boolean;
+  /** Opens the bot's profile and memory, from the name in the chat's header. */
+  readonly onOpenProfile?: () => void;
 }
 
 /** The conversation with a bot: its messages, the live reply and the message field. */
@@ -35,8 +39,10 @@ export default function ConversationView({
   conversationId,
   hub,
   windowed = true,
+  onOpenProfile,
 }: ConversationViewProps) {
   const view = useConversation(conversationId, hub);
+  const summary = useConversationSummary(conversationId, hub ?? conversationHub());
   const { crew, bot } = useConversationBot(workspaceId, conversationId);
   const today = useToday();
   const rows = useMemo(() => displayRows(view.messages, today), [view.messages, today]);
@@ -93,6 +99,13 @@ export default function ConversationView({
   const empty = view.messages.length === 0;
   return (
     <section aria-label="Conversation" data-conversation={conversationId} className="korvi-chat">
+      {bot !== undefined && (
+        <ConversationHeader
+          bot={bot}
+          expression={headerExpression(summary.activity, view.streaming)}
+          onOpenProfile={onOpenProfile}
+        />
+      )}
       {empty && !view.historyLoaded && view.error === undefined && <ChatSkeleton />}
       {empty && view.historyLoaded && <EmptyChat bot={bot} />}
       {!empty && (

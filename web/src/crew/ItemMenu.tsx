@@ -2,6 +2,7 @@ import * as RadixMenu from '@radix-ui/react-dropdown-menu';
 import MoreHorizontal from 'lucide-react/icons/ellipsis';
 import { useState, type ReactNode } from 'react';
 import type { MenuEntry } from '../ui/Menu.tsx';
+import { playRiseOnOpen } from '../ui/Tooltip.tsx';
 
 /** Props of {@link ItemMenu}. */
 export interface ItemMenuProps {
@@ -16,19 +17,24 @@ export interface ItemMenuProps {
 /** A crew row or header with its actions, opened by right-click or by its "More" button. */
 export function ItemMenu({ label, entries, children, className }: ItemMenuProps) {
   const [open, setOpen] = useState(false);
+  // Opened by right-click or by its button, the menu rises with the tone every menu plays.
+  const show = (next: boolean): void => {
+    playRiseOnOpen(next);
+    setOpen(next);
+  };
   return (
     <div
       className={className}
       onContextMenu={(event) => {
         if (entries.length > 0) {
           event.preventDefault();
-          setOpen(true);
+          show(true);
         }
       }}
     >
       {children}
       {entries.length === 0 ? null : (
-        <RadixMenu.Root open={open} onOpenChange={setOpen}>
+        <RadixMenu.Root open={open} onOpenChange={show}>
           <RadixMenu.Trigger asChild>
             <button type="button" className="korvi-crew-more" aria-label={label}>
               <MoreHorizontal size={14} aria-hidden />

@@ -3,6 +3,7 @@ import BellIcon from 'lucide-react/icons/bell';
 import { useState } from 'react';
 import { notificationsApi } from '../lib/api/notifications.ts';
 import { Popover } from '../ui/Popover.tsx';
+import { playRiseOnOpen } from '../ui/Tooltip.tsx';
 import { KindIcon } from './kind-style.tsx';
 import { badgeText, bellLabel, timeLabel } from './labels.ts';
 import type { NotificationFeed, NotificationsApi } from './notification-store.ts';
@@ -123,7 +124,11 @@ export function Bell({
     <Popover
       label="Notifications"
       open={open}
-      onOpenChange={setOpen}
+      onOpenChange={(next) => {
+        // The bell's list is a menu, and menus rise as they open.
+        playRiseOnOpen(next);
+        setOpen(next);
+      }}
       trigger={
         <button
           type="button"

@@ -3,9 +3,9 @@ import SettingsPage from '../admin/settings/SettingsPage.tsx';
 import ApprovalsScreen from '../conversations/approvals/ApprovalsScreen.tsx';
 import AuditLog from '../conversations/approvals/AuditLog.tsx';
 import ConversationView from '../conversations/ConversationView.tsx';
-import AgentSettingsPanel from '../crew/AgentSettingsPanel.tsx';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
 import type { SessionRecord } from '../session/store.ts';
+import { AgentPanel } from './AgentPanel.tsx';
 import { TAB_ICONS, SECTION_ICONS } from './icons.tsx';
 import { SECTION_PLACEHOLDERS, TAB_PLACEHOLDERS } from './placeholders.ts';
 import { useWorkspaceNavigation } from './navigation.ts';
@@ -44,15 +44,22 @@ export function MainArea({ state, session, workspace, dispatch, onNewWorkspace }
       return (
         <div className="korvi-crew-main">
           <div className="korvi-crew-conversation">
-            <ConversationView key={agentId} workspaceId={workspace.id} conversationId={agentId} />
+            <ConversationView
+              key={agentId}
+              workspaceId={workspace.id}
+              conversationId={agentId}
+              onOpenProfile={() => {
+                dispatch({ type: 'agent-settings', open: true, tab: 'settings' });
+              }}
+            />
           </div>
           {state.agentSettingsOpen && isBot(agentId) && (
-            <AgentSettingsPanel
+            <AgentPanel
               workspaceId={workspace.id}
               agentId={agentId}
-              onClose={() => {
-                dispatch({ type: 'agent-settings', open: false });
-              }}
+              tab={state.agentPanelTab}
+              width={state.agentPanelWidth}
+              dispatch={dispatch}
             />
           )}
         </div>

@@ -14,8 +14,8 @@ vi.mock('../admin/settings/SettingsPage.tsx', () => ({
 }));
 vi.mock('../crew/CrewPanel.tsx', () => ({ default: () => <nav aria-label="Crew list" /> }));
 vi.mock('../crew/NewMenu.tsx', () => ({ default: () => null }));
-vi.mock('../crew/AgentSettingsPanel.tsx', () => ({
-  default: () => <aside aria-label="Agent settings" />,
+vi.mock('../crew/AgentSettingsTab.tsx', () => ({
+  default: () => <form aria-label="Agent settings" />,
 }));
 vi.mock('../conversations/ConversationView.tsx', () => ({
   default: ({ conversationId }: { conversationId: string }) => (
@@ -109,7 +109,7 @@ describe('workspace screen', () => {
     fireEvent.keyDown(screen.getByRole('combobox'), { key: 'Enter' });
     expect(screen.getByRole('region', { name: 'Conversation' }).textContent).toBe('b2');
     fireEvent.click(screen.getByRole('button', { name: 'Agent settings' }));
-    expect(screen.getByRole('complementary', { name: 'Agent settings' })).toBeTruthy();
+    expect(screen.getByRole('complementary', { name: 'Agent panel' })).toBeTruthy();
     // Moving to another section closes the bot's settings.
     fireEvent.click(screen.getByRole('button', { name: 'Audit' }));
     fireEvent.click(screen.getByRole('button', { name: 'Back' }));

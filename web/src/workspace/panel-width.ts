@@ -1,5 +1,5 @@
 // How dragging or arrow keys change a side panel's width.
-import { COLLAPSED_WIDTH, type PanelLimits } from './sections.ts';
+import { canCollapse, COLLAPSED_WIDTH, type PanelLimits } from './sections.ts';
 
 /** A resizable panel's size: its last open width and whether it is collapsed. */
 export interface PanelSize {
@@ -37,6 +37,16 @@ export type ResizeKey = 'ArrowLeft' | 'ArrowRight' | 'Home' | 'End';
  * least open width collapses, widening a collapsed panel opens it at the least open width.
  */
 export function keyResize(limits: PanelLimits, size: PanelSize, key: ResizeKey): PanelSize {
+  if (!canCollapse(limits)) {
+    // A panel that cannot collapse only moves between its least open and greatest widths.
+    const step = key === 'ArrowRight' ? KEY_STEP : key === 'ArrowLeft' ? -KEY_STEP : 0;
+    const width =
+      key === 'Home' ? limits.leastOpen : key === 'End' ? limits.greatest : size.width + step;
+    return {
+      width: Math.min(Math.max(width, limits.leastOpen), limits.greatest),
+      collapsed: false,
+    };
+  }
   switch (key) {
     case 'Home':
       return { width: size.width, collapsed: true };

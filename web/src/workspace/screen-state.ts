@@ -4,8 +4,10 @@ import type { SettingsPageId } from '../admin/settings/settings-pages.ts';
 import { record, startHistory, step, type NavEntry, type NavHistory } from './history.ts';
 import { dragTo, keyResize, type PanelSize, type ResizeKey } from './panel-width.ts';
 import {
+  AGENT_PANEL,
   isResizable,
   PANELS,
+  type AgentPanelTab,
   type MarketplaceTab,
   type ResizableSection,
   type SectionId,
@@ -28,7 +30,11 @@ export interface ScreenState {
   readonly paletteOpen: boolean;
   readonly paused: boolean;
   readonly panels: Readonly<Record<ResizableSection, PanelSize>>;
+  /** Whether the agent panel beside the bot's conversation is open. */
   readonly agentSettingsOpen: boolean;
+  /** The agent panel's chosen tab; it stays when another bot is chosen. */
+  readonly agentPanelTab: AgentPanelTab;
+  readonly agentPanelWidth: number;
   readonly routineFocus: RoutineFocus | undefined;
   readonly history: NavHistory;
 }
@@ -60,7 +66,10 @@ export type ScreenAction =
   | { readonly type: 'toggle-panel' }
   | { readonly type: 'drag-panel'; readonly section: ResizableSection; readonly width: number }
   | { readonly type: 'key-panel'; readonly section: ResizableSection; readonly key: ResizeKey }
-  | { readonly type: 'agent-settings'; readonly open: boolean };
+  | { readonly type: 'agent-settings'; readonly open: boolean; readonly tab?: AgentPanelTab }
+  | { readonly type: 'agent-panel-tab'; readonly tab: AgentPanelTab }
+  | { readonly type: 'drag-agent-panel'; readonly width: number }
+  | { readonly type: 'key-agent-panel'; readonly key: ResizeKey };
 
 /** The entry of the history that a state shows. */
 export function entryOf(state: Omit<ScreenState, 'history'>): NavEntry {
@@ -88,6 +97,8 @@ export function initialScreenState(): ScreenState {
       settings: { width: PANELS.settings.initial, collapsed: false },
     },
     agentSettingsOpen: false,
+    agentPanelTab: 'settings',
+    agentPanelWidth: AGENT_PANEL.initial,
     routineFocus: undefined,
   };
   return { ...base, history: startHistory(entryOf(base)) };
@@ -188,6 +199,18 @@ export function screenReducer(state: ScreenState, action: ScreenAction): ScreenS
         },
       };
     case 'agent-settings':
-      return { ...state, agentSettingsOpen: action.open };
+      return {
+        ...state,
+        agentSettingsOpen: action.open,
+        agentPanelTab: action.tab ?? state.agentPanelTab,
+      };
+    case 'agent-panel-tab':
+      return { ...state, agentPanelTab: action.tab };
+    case 'drag-agent-panel':
+      return { ...state, agentPanelWidth: dragTo(AGENT_PANEL, action.width).width };
+    case 'key-agent-panel': {
+      const size = { width: state.agentPanelWidth, collapsed: false };
+      return { ...state, agentPanelWidth: keyResize(AGENT_PANEL, size, action.key).width };
+    }
   }
 }

@@ -47,8 +47,13 @@ export interface PanelLimits {
   readonly initial: number;
   readonly leastOpen: number;
   readonly greatest: number;
-  /** Dragged narrower than this, the panel collapses. */
+  /** Dragged narrower than this, the panel collapses; 0 for a panel that never collapses. */
   readonly collapseBelow: number;
+}
+
+/** Whether a panel can collapse at all. */
+export function canCollapse(limits: PanelLimits): boolean {
+  return limits.collapseBelow > 0;
 }
 
 /** Width of any collapsed side panel, and of the closed crew list. */
@@ -88,6 +93,26 @@ export const PANELS: Readonly<Record<ResizableSection, PanelLimits>> = {
     collapseBelow: 140,
   },
 };
+
+/** The agent panel beside a bot's conversation; it is closed rather than collapsed. */
+export const AGENT_PANEL: PanelLimits = {
+  name: 'agent panel',
+  initial: 380,
+  leastOpen: 320,
+  greatest: 600,
+  collapseBelow: 0,
+};
+
+/** Id of a tab of the agent panel. */
+export type AgentPanelTab = 'settings' | 'computer' | 'files' | 'pages';
+
+/** The agent panel's tabs, in order. */
+export const AGENT_PANEL_TABS: readonly { readonly id: AgentPanelTab; readonly label: string }[] = [
+  { id: 'settings', label: 'Settings' },
+  { id: 'computer', label: 'Computer' },
+  { id: 'files', label: 'Files' },
+  { id: 'pages', label: 'Pages' },
+];
 
 /** Whether a section has a resizable panel. */
 export function isResizable(section: SectionId): section is ResizableSection {

@@ -10,6 +10,7 @@ import { useResource } from '../../state/use-resource.ts';
 import { Button } from '../../ui/Button.tsx';
 import { Switch } from '../../ui/Switch.tsx';
 import { Tooltip } from '../../ui/Tooltip.tsx';
+import { loadBotAppNames, permissionLabel, type AppName } from './permission-label.ts';
 
 /** The optional tool keys that are on after switching one. */
 export function toolKeysAfter(tools: readonly Tool[], key: string, on: boolean): string[] {
@@ -31,6 +32,10 @@ export function ToolsPage({
   const permissions = useResource<readonly Permission[]>(
     `agent-permissions:${botId}:${removals}`,
     () => toolsApi.permissions(botId),
+  );
+  // Apps are only named from here; until their list arrives, or when it fails, raw keys show.
+  const apps = useResource<readonly AppName[]>(`agent-app-names:${botId}`, () =>
+    loadBotAppNames(botId),
   );
   // Shown switch states while their writes run; every write waits for the one before it.
   const [shown, setShown] = useState<ReadonlyMap<string, boolean>>(new Map());
@@ -86,6 +91,7 @@ export function ToolsPage({
     );
   }
   const perms = permissions.data ?? [];
+  const permissionsFailed = permissions.data === undefined && permissions.error !== undefined;
   return (
     <div className="korvi-agent-page">
       <h3>Tools</h3>
@@ -113,16 +119,17 @@ export function ToolsPage({
           {error}
         </p>
       )}
+      {permissionsFailed && (
+        <p className="korvi-agent-error" role="alert">
+          {errorMessage(permissions.error)}
+        </p>
+      )}
       {perms.length === 0 ? null : (
         <section aria-label="Allowed without asking you">
           <h3>Allowed without asking you</h3>
           {perms.map((p) => (
             <p key={p.id} className="korvi-agent-permission">
-              <span>
-                {p.scope_type === 'MCP_SERVER'
-                  ? `Everything on ${p.scope_key}`
-                  : (tools.data?.optional.find((t) => t.key === p.scope_key)?.name ?? p.scope_key)}
-              </span>
+              <span>{permissionLabel(p, tools.data, apps.data)}</span>
               <Button
                 variant="ghost"
                 busy={removing === p.id}

@@ -1,9 +1,6 @@
 import ArrowLeft from 'lucide-react/icons/arrow-left';
-import { useState } from 'react';
+import { useState, type ReactNode } from 'react';
 import { agentsApi } from '../lib/api/agents.ts';
-import { aiApi } from '../lib/api/ai.ts';
-import { errorMessage } from '../lib/api/error-message.ts';
-import { useResource } from '../state/use-resource.ts';
 import { Button } from '../ui/Button.tsx';
 import { ConfirmDialog } from '../ui/ConfirmDialog.tsx';
 import { useCrew } from './crew-store.ts';
@@ -19,11 +16,17 @@ import { ToolsPage } from './panel/ToolsPage.tsx';
 import type { AccessType, WireAgent } from './wire.ts';
 import './panel/panel.css';
 
-/** Props of {@link AgentSettingsPanel}. */
-export interface AgentSettingsPanelProps {
+/** Props of {@link AgentSettingsTab}. */
+export interface AgentSettingsTabProps {
   readonly workspaceId: string;
   readonly agentId: string;
-  readonly onClose: () => void;
+  /** The bot was deleted and has left the crew. */
+  readonly onDeleted: () => void;
+  /**
+   * The control that changes the bot's model. The composer's picker serves here too, and it
+   * belongs to an area above the crew, so the screen that shows both hands it in.
+   */
+  readonly modelPicker: ReactNode;
 }
 
 const ACCESS: Readonly<Record<AccessType, string>> = {
@@ -34,21 +37,18 @@ const ACCESS: Readonly<Record<AccessType, string>> = {
 
 type Page = 'Instructions' | 'Memories' | 'Tools and apps' | 'Proactive';
 
-interface ModelCatalogue {
-  readonly models: readonly { readonly key: string; readonly name: string }[];
-}
-
-/** A bot's settings beside its conversation. */
-export default function AgentSettingsPanel({
+/** A bot's settings: the Settings tab of the agent panel, with its sub-pages. */
+export default function AgentSettingsTab({
   workspaceId,
   agentId,
-  onClose,
-}: AgentSettingsPanelProps) {
+  onDeleted,
+  modelPicker,
+}: AgentSettingsTabProps) {
   const crew = useCrew(workspaceId);
   const bot = crew.agents.find((b) => b.id === agentId);
   const [page, setPage] = useState<{ bot: string; page: Page } | undefined>(undefined);
   if (bot === undefined) {
-    return <aside aria-label="Agent settings" />;
+    return null;
   }
   const readOnly = bot.access_type === 'VIEWER';
   const change = async (body: Record<string, unknown>): Promise<void> => {
@@ -56,18 +56,19 @@ export default function AgentSettingsPanel({
   };
   const open = page?.bot === bot.id ? page.page : undefined;
   return (
-    <aside aria-label="Agent settings" className="korvi-agent-panel">
+    <div className="korvi-agent-settings">
       {open === undefined ? (
         <MainPage
           bot={bot}
           readOnly={readOnly}
           change={change}
+          modelPicker={modelPicker}
           openPage={(p) => {
             setPage({ bot: bot.id, page: p });
           }}
           onDeleted={() => {
             crew.store.removed(bot.id);
-            onClose();
+            onDeleted();
           }}
         />
       ) : (
@@ -95,7 +96,7 @@ export default function AgentSettingsPanel({
           )}
         </>
       )}
-    </aside>
+    </div>
   );
 }
 
@@ -103,20 +104,19 @@ function MainPage({
   bot,
   readOnly,
   change,
+  modelPicker,
   openPage,
   onDeleted,
 }: {
   readonly bot: WireAgent;
   readonly readOnly: boolean;
   readonly change: (body: Record<string, unknown>) => Promise<void>;
+  readonly modelPicker: ReactNode;
   readonly openPage: (page: Page) => void;
   readonly onDeleted: () => void;
 }) {
   const [looking, setLooking] = useState(false);
   const [deleting, setDeleting] = useState(false);
-  const [modelError, setModelError] = useState<string | undefined>(undefined);
-  const models = useResource<ModelCatalogue>('ai-models', () => aiApi.models(), true);
-  const model = bot.model === '' ? 'auto' : bot.model;
   return (
     <div className="korvi-agent-page">
       <Face color={colorReference(bot.icon)} size={88} label={bot.name} />
@@ -142,34 +142,10 @@ function MainPage({
         onSave={(title) => change({ title })}
       />
       <h3>Brain</h3>
-      <label className="korvi-agent-field">
+      <div className="korvi-agent-field">
         <span>Model</span>
-        <select
-          value={model}
-          disabled={readOnly}
-          onChange={(e) => {
-            setModelError(undefined);
-            change({ model: e.target.value }).catch((err: unknown) => {
-              setModelError(errorMessage(err));
-            });
-          }}
-        >
-          <option value="auto">Auto</option>
-          {(models.data?.models ?? []).map((m) => (
-            <option key={m.key} value={m.key}>
-              {m.name}
-            </option>
-          ))}
-          {model !== 'auto' && models.data?.models.some((m) => m.key === model) !== true ? (
-            <option value={model}>{model}</option>
-          ) : null}
-        </select>
-        {modelError === undefined ? null : (
-          <span className="korvi-agent-error" role="alert">
-            {modelError}
-          </span>
-        )}
-      </label>
+        {modelPicker}
+      </div>
       <h3>Knows</h3>
       {(['Instructions', 'Memories', 'Tools and apps'] as const).map((p) => (
         <Button
