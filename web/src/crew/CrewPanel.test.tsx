@@ -20,8 +20,17 @@ vi.mock('../lib/api/departments.ts', () => ({
   departmentsApi: { list: vi.fn(() => new Promise(() => undefined)) },
 }));
 
-const bot = (id: string, name: string, created_at: string) =>
-  ({ id, name, title: 'Helper', instruction: '', icon: 'cat:teal', created_at }) as WireAgent;
+const bot = (id: string, name: string, created_at: string): WireAgent => ({
+  id,
+  name,
+  title: 'Helper',
+  instruction: '',
+  icon: 'cat:teal',
+  model: 'auto',
+  access_type: 'OWNER',
+  created_at,
+  updated_at: created_at,
+});
 
 beforeEach(() => {
   pageCache.clear();

@@ -16,7 +16,17 @@ vi.mock('../lib/api/departments.ts', () => ({
 }));
 vi.mock('../lib/api/groups.ts', () => ({ groupsApi: { list: vi.fn(() => Promise.resolve([])) } }));
 
-const bot = (id: string) => ({ id, name: id }) as WireAgent;
+const bot = (id: string): WireAgent => ({
+  id,
+  name: id,
+  title: '',
+  instruction: '',
+  icon: '',
+  model: 'auto',
+  access_type: 'OWNER',
+  created_at: '',
+  updated_at: '',
+});
 
 beforeEach(() => {
   runSessionResets();
