@@ -1,7 +1,10 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { Bell } from './Bell.tsx';
 import { fakes, note } from './test-fakes.ts';
+
+vi.mock('../ui/sounds/engine.ts', () => ({ playTone: vi.fn(), playChime: vi.fn() }));
+const { playTone } = await import('../ui/sounds/engine.ts');
 
 let users = 0;
 
@@ -23,6 +26,15 @@ function bellWith(pages: readonly unknown[]) {
 const bell = () => screen.getByRole('button', { name: /^Notifications/ });
 
 describe('Bell', () => {
+  it('plays the rise tone as its menu opens, and not as it closes', () => {
+    bellWith([{ notifications: [], unread: 0, has_more: false }]);
+    vi.mocked(playTone).mockClear();
+    fireEvent.click(bell());
+    expect(screen.getByRole('dialog', { name: 'Notifications' })).toBeTruthy();
+    fireEvent.click(bell());
+    expect(vi.mocked(playTone).mock.calls).toEqual([['rise']]);
+  });
+
   it('caps the badge at 99, and "Mark all read" clears it at once and on the service', async () => {
     const notifications = Array.from({ length: 30 }, (_, i) => note(`n${String(i)}`));
     const fake = bellWith([{ notifications, unread: 150, has_more: true }]);
