@@ -53,6 +53,10 @@ struct TempDir {
       std::this_thread::sleep_for(10ms);
     }
   }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  TempDir(TempDir&&) = delete;
+  TempDir& operator=(TempDir&&) = delete;
 };
 
 TEST(StreamingRequest, AnswersHeadThenBodyAndSendsWhatWasAsked) {
@@ -239,7 +243,7 @@ TEST(Get, AnswersAnyStatusAndLimitsTheBody) {
   LoopbackHttpServer server([](const ReceivedRequest& r, Connection& c) {
     if (r.target == "/feed") {
       c.send(
-          http_answer(200, "OK", "{\"version\":\"0.13.0\"}", "Content-Type: application/json\r\n"));
+          http_answer(200, "OK", R"({"version":"0.13.0"})", "Content-Type: application/json\r\n"));
     } else if (r.target == "/big") {
       c.send(http_answer(200, "OK", std::string(5000, 'x')));
     } else if (r.target == "/moved") {

@@ -1,7 +1,6 @@
 // Our keys and signatures against Debian's minisign, both ways.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>

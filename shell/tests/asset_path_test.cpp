@@ -41,7 +41,7 @@ TEST(SafeRelativePath, AcceptsPlainNamesAndRefusesEverythingElse) {
       {"drive prefix", "/C:/x", std::nullopt},
       {"drive-relative", "C:x", std::nullopt},
       {"alternate data stream", "/index.html:secret", std::nullopt},
-      {"network share", "\\\\server\\x", std::nullopt},
+      {"network share", R"(\\server\x)", std::nullopt},
       {"backslash separator", "/a\\..\\b", std::nullopt},
       {"NUL", "/index.html\0.png"s, std::nullopt},
       {"newline", "/a\nb", std::nullopt},

@@ -54,10 +54,11 @@ class DecodedPng {
   int width() const { return cairo_image_surface_get_width(surface_.get()); }
   int height() const { return cairo_image_surface_get_height(surface_.get()); }
   std::uint32_t argb(int x, int y) const {
-    const auto* row = cairo_image_surface_get_data(surface_.get()) +
-                      y * cairo_image_surface_get_stride(surface_.get());
+    const auto* row =
+        cairo_image_surface_get_data(surface_.get()) +
+        static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_.get());
     std::uint32_t pixel = 0;
-    std::memcpy(&pixel, row + 4 * x, 4);
+    std::memcpy(&pixel, row + std::ptrdiff_t{4} * x, 4);
     return pixel;
   }
 

@@ -24,7 +24,7 @@ class Sha256 {
   void add_length(std::uint64_t length) {
     std::array<unsigned char, 8> le{};
     for (std::size_t i = 0; i < le.size(); ++i) {
-      le[i] = static_cast<unsigned char>(length >> (8 * i));
+      le.at(i) = static_cast<unsigned char>(length >> (8 * i));
     }
     crypto_hash_sha256_update(&state_, le.data(), le.size());
   }
@@ -61,8 +61,8 @@ std::string fingerprint_of(std::span<const SourceFile> files) {
   constexpr std::string_view kHex = "0123456789abcdef";
   std::string out;
   for (std::size_t i = 0; i < 8; ++i) {
-    out += kHex[digest[i] >> 4];
-    out += kHex[digest[i] & 0x0f];
+    out += kHex[digest.at(i) >> 4];
+    out += kHex[digest.at(i) & 0x0f];
   }
   return out;
 }

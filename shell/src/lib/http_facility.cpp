@@ -79,7 +79,7 @@ struct Facility {
 
 }  // namespace
 
-void register_http_facility(platform::Shell& shell, HttpFacilitySettings settings) {
+void register_http_facility(platform::Shell& shell, const HttpFacilitySettings& settings) {
   auto facility = std::make_shared<Facility>();
   if (!settings.cookie_file.empty()) {
     auto store = http::CookieStore::open(settings.cookie_file);

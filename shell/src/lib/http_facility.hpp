@@ -16,6 +16,6 @@ struct HttpFacilitySettings {
 };
 
 /// Adds `http.fetch`, `http.fetch_send`, `http.fetch_read_body` and `http.fetch_cancel`.
-void register_http_facility(platform::Shell& shell, HttpFacilitySettings settings);
+void register_http_facility(platform::Shell& shell, const HttpFacilitySettings& settings);
 
 }  // namespace korvi

@@ -19,8 +19,8 @@ namespace {
 
 using platform::Json;
 
-constexpr std::size_t kMaxFeedBytes = 1024 * 1024;
-constexpr std::size_t kMaxReleaseBytes = 512 * 1024 * 1024;
+constexpr std::size_t kMaxFeedBytes = std::size_t{1024} * 1024;
+constexpr std::size_t kMaxReleaseBytes = std::size_t{512} * 1024 * 1024;
 
 std::string optional_text(const nlohmann::json& json, const char* key) {
   const auto it = json.find(key);
