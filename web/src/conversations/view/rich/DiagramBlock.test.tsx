@@ -2,14 +2,21 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { DIAGRAM_FAILED, DiagramBlock } from './DiagramBlock.tsx';
 
-const drawDiagram = vi.fn<(id: string, text: string) => Promise<string>>();
+const drawDiagram = vi.fn<(id: string, text: string) => Promise<Element>>();
 
 vi.mock('./mermaid-chunk.ts', () => ({
   drawDiagram: (id: string, text: string) => drawDiagram(id, text),
 }));
 
+/** A drawing as the library leaves it: an SVG element of the page, outside the document. */
 const svgOf = (id: string) =>
-  `<svg xmlns="http://www.w3.org/2000/svg" id="${id}"><style>#${id} text { fill: red; }</style><text>drawn</text></svg>`;
+  document.importNode(
+    new DOMParser().parseFromString(
+      `<svg xmlns="http://www.w3.org/2000/svg" id="${id}"><style>#${id} text { fill: red; }</style><text>drawn</text></svg>`,
+      'image/svg+xml',
+    ).documentElement,
+    true,
+  );
 
 async function settle() {
   await act(async () => {
@@ -70,7 +77,7 @@ describe('DiagramBlock', () => {
   });
 
   it('draws again with a new id when the theme changes and ignores the older drawing', async () => {
-    const pending: ((svg: string) => void)[] = [];
+    const pending: (() => void)[] = [];
     drawDiagram.mockImplementation(
       (id) =>
         new Promise((resolve) => {
@@ -90,10 +97,10 @@ describe('DiagramBlock', () => {
     const [first, second] = drawDiagram.mock.calls.map(([id]) => id);
     expect(first).not.toBe(second);
     // The drawing for the old theme arrives late and is not shown.
-    pending[0]?.('');
+    pending[0]?.();
     await settle();
     expect(container.querySelector('svg')).toBeNull();
-    pending[1]?.('');
+    pending[1]?.();
     await settle();
     expect(container.querySelector('svg')?.id).toBe(second);
   });

@@ -56,8 +56,8 @@ function useDiagram(text: string, theme: PageTheme, wanted: boolean): Drawing {
     library
       .load()
       .then((module) => module.drawDiagram(id, text, palette(theme)))
-      .then((svgText) => {
-        const svg = prepareSvg(svgText);
+      .then((drawn) => {
+        const svg = prepareSvg(drawn);
         if (alive) {
           setDrawing({
             key,
