@@ -18,7 +18,7 @@ const PASSWORD = "crew tests 2025";
 
 const crewList = (page) => page.getByRole("navigation", { name: "Crew list" });
 const settings = (page) =>
-  page.getByRole("complementary", { name: "Agent settings" });
+  page.getByRole("complementary", { name: "Agent panel" });
 const row = (page, name) =>
   crewList(page).getByRole("button", { name, exact: true });
 const sectionNames = (page, section) =>
@@ -82,9 +82,11 @@ test("a crew is built, arranged, searched and trimmed, and another browser sees 
     await name.fill("Ada Lovelace");
     await name.press("Enter");
     await row(page, "Ada Lovelace").waitFor();
-    await settings(page)
-      .getByLabel("Model")
-      .selectOption({ label: "Korvi Deep" });
+    await settings(page).getByRole("button", { name: "Model: Auto" }).click();
+    await page
+      .getByRole("dialog", { name: "Choose a model" })
+      .getByRole("menuitemradio", { name: "Korvi Deep" })
+      .click();
     await page.waitForFunction(
       () => JSON.stringify(localStorage).includes("korvi-deep"),
       undefined,
