@@ -180,7 +180,18 @@ const CODE_AND_MATH = [
   '$$\\int_0^1 x^2\\,dx = \\frac{1}{3}$$',
 ].join('\n');
 
-const DIAGRAM = ['```mermaid', 'graph LR', '  Plan --> Build --> Ship', '```'].join('\n');
+const DIAGRAM = [
+  '```mermaid',
+  'graph LR',
+  '  Plan -->|queued| Build --> Ship',
+  '```',
+  '',
+  '```mermaid',
+  'sequenceDiagram',
+  '  Plan->>Ship: hand over',
+  '  Ship-->>Plan: shipped',
+  '```',
+].join('\n');
 
 test('a reply draws coloured code, a diagram and typeset math under the page policy', async (t) => {
   const { service, browser } = shared;
@@ -220,11 +231,10 @@ test('a reply draws coloured code, a diagram and typeset math under the page pol
     const ours = violations.filter((entry) => /^(style-src-attr|font-src|img-src)|katex|highlighter/.test(entry));
     assert.deepEqual(ours, []);
 
-    // Diagram: an SVG with its numbered id, its labels and its own styles applied. (The
-    // library's scratch drawing trips the style policy while it measures; that is expected.)
+    // Diagrams: SVGs with their numbered ids, their labels and their own styles applied.
     const drawn = await echoReply(page, 'A diagram', DIAGRAM);
-    const svg = drawn.locator('.korvi-rich-diagram-svg svg');
-    await svg.waitFor();
+    await drawn.locator('.korvi-rich-diagram-svg svg').nth(1).waitFor();
+    const svg = drawn.locator('.korvi-rich-diagram-svg svg').first();
     assert.match((await svg.getAttribute('id')) ?? '', /^korvi-diagram-\d+$/);
     for (const label of ['Plan', 'Build', 'Ship']) {
       await svg.getByText(label, { exact: true }).waitFor();
@@ -232,18 +242,84 @@ test('a reply draws coloured code, a diagram and typeset math under the page pol
     // Without its style sheet a node would be filled black.
     const fill = await svg.locator('.node rect').first().evaluate((rect) => getComputedStyle(rect).fill);
     assert.notEqual(fill, 'rgb(0, 0, 0)');
-    await drawn.getByRole('button', { name: 'Show code' }).click();
-    assert.match((await drawn.locator('.korvi-rich-diagram pre').textContent()) ?? '', /Plan --> Build --> Ship/);
-    await drawn.getByRole('button', { name: 'Show diagram' }).click();
-    await drawn.getByRole('button', { name: 'Open full screen' }).click();
+    const flow = drawn.locator('.korvi-rich-diagram').first();
+    await flow.getByRole('button', { name: 'Show code' }).click();
+    assert.match((await flow.locator('pre').textContent()) ?? '', /Plan -->\|queued\| Build --> Ship/);
+    await flow.getByRole('button', { name: 'Show diagram' }).click();
+    await flow.getByRole('button', { name: 'Open full screen' }).click();
     const full = page.getByRole('dialog', { name: 'Diagram' });
     await full.locator('svg').waitFor();
     await page.keyboard.press('Escape');
     await full.waitFor({ state: 'detached' });
 
+    // The edge label covers its line with the page's background, not a see-through one.
+    const label = svg.locator('.edgeLabel', { hasText: 'queued' });
+    const background = await label.locator('rect').first().evaluate((rect) => {
+      const style = getComputedStyle(rect);
+      return { fill: style.fill, opacity: style.opacity, width: rect.getBBox().width };
+    });
+    const pageBackground = await page.evaluate(() =>
+      getComputedStyle(document.documentElement).getPropertyValue('--korvi-bg').trim(),
+    );
+    assert.deepEqual(
+      { fill: background.fill, opacity: background.opacity },
+      { fill: rgb(pageBackground), opacity: '1' },
+    );
+    assert.ok(background.width > 0);
+    const sequence = drawn.locator('.korvi-rich-diagram-svg svg').nth(1);
+    for (const message of ['hand over', 'shipped']) {
+      await sequence.getByText(message, { exact: true }).waitFor();
+    }
+
     // A theme change draws the diagram again, under a new id.
     const firstId = await svg.getAttribute('id');
     await setTheme(page, 'light');
-    await drawn.locator(`.korvi-rich-diagram-svg svg:not([id="${firstId}"])`).waitFor();
+    await drawn.locator(`.korvi-rich-diagram-svg svg:not([id="${firstId}"])`).first().waitFor();
+
+    // Drawing, measuring and showing the diagrams broke the page policy nowhere.
+    assert.deepEqual(await page.evaluate(() => window.korviViolations), []);
+  });
+});
+
+// Settings a diagram asks for itself that would change how it is drawn or make the page load
+// something from elsewhere; the addresses point at a closed local port.
+const OUTSIDE = 'http://127.0.0.1:9';
+const ASKING_DIAGRAMS = [
+  ['HTML labels', '%%{init: {"htmlLabels": true, "flowchart": {"htmlLabels": true}}}%%', 'graph TD', '  H1[html label] --> H2'],
+  ['theme CSS', `%%{init: {"themeCSS": ".node rect { fill: url(${OUTSIDE}/theme.png) }"}}%%`, 'graph TD', '  T1[themed] --> T2'],
+  ['font', `%%{init: {"fontFamily": "x; src: url(${OUTSIDE}/font.woff)"}}%%`, 'graph TD', '  F1[font] --> F2'],
+  ['purifier', '%%{init: {"dompurifyConfig": {"ADD_TAGS": ["image", "foreignObject"], "ADD_ATTR": ["href"]}}}%%', 'graph TD', '  P1[purified] --> P2'],
+];
+const IMAGE_SHAPE = ['graph TD', `  A@{ img: "${OUTSIDE}/x.png", label: "pictured" }`];
+
+test('settings a diagram asks for fetch nothing, and an image shape is shown as text', async (t) => {
+  const { service, browser } = shared;
+  await withPage(t, browser, service, async (page) => {
+    const outside = [];
+    page.on('request', (request) => {
+      if (!request.url().startsWith(service.origin)) outside.push(request.url());
+    });
+    // Nova's history holds the hostile diagram too, drawn again when the chat opens.
+    await chatWithWatch(page, 'Nova');
+    const text = [...ASKING_DIAGRAMS.map(([, ...lines]) => lines), IMAGE_SHAPE]
+      .map((lines) => ['```mermaid', ...lines, '```'].join('\n'))
+      .join('\n\n');
+    const reply = await echoReply(page, 'Asking diagrams', text);
+    const diagrams = reply.locator('.korvi-rich-diagram');
+    const svgs = reply.locator('.korvi-rich-diagram-svg svg');
+    await svgs.nth(ASKING_DIAGRAMS.length - 1).waitFor();
+    const failed = diagrams.nth(ASKING_DIAGRAMS.length);
+    await failed.getByText("This diagram couldn't be drawn, so it's shown as text.").waitFor();
+    assert.match((await failed.locator('pre').textContent()) ?? '', /A@\{ img: /);
+
+    assert.equal(await svgs.count(), ASKING_DIAGRAMS.length);
+    // Labels are SVG text whatever the diagram asked for.
+    assert.equal(await reply.locator('svg foreignObject, svg image').count(), 0);
+    await svgs.first().locator('text', { hasText: 'html label' }).waitFor();
+    // Late requests for pictures or fonts would arrive once layout settles.
+    await page.evaluate(() => document.fonts.ready);
+    await page.waitForTimeout(300);
+    assert.deepEqual(outside, []);
+    assert.deepEqual(await page.evaluate(() => window.korviViolations), []);
   });
 });

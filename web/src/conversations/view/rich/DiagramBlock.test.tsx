@@ -56,15 +56,18 @@ describe('DiagramBlock', () => {
     expect(container.querySelector('.korvi-rich-diagram-svg svg')).not.toBeNull();
   });
 
-  it('opens a full-window view that Escape closes', async () => {
+  it('opens a full-window view that Escape closes, leaving the reply its styles', async () => {
     drawDiagram.mockImplementation((id) => Promise.resolve(svgOf(id)));
     render(<DiagramBlock text="graph TD; A-->B" open={false} />);
     await settle();
     fireEvent.click(screen.getByRole('button', { name: 'Open full screen' }));
     const dialog = screen.getByRole('dialog', { name: 'Diagram' });
     expect(dialog.querySelector('svg')).not.toBeNull();
+    expect(document.adoptedStyleSheets).toHaveLength(2);
     fireEvent.keyDown(dialog, { key: 'Escape' });
     expect(screen.queryByRole('dialog')).toBeNull();
+    // The drawing in the reply still has its rules once the full-window copy is gone.
+    expect(document.adoptedStyleSheets).toHaveLength(1);
   });
 
   it('shows the text and the failure sentence when the diagram cannot be drawn', async () => {

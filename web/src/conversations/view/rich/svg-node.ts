@@ -135,7 +135,14 @@ export function adoptSheet(sheet: CSSStyleSheet | undefined): () => void {
     return () => undefined;
   }
   document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
+  // The same drawing may be shown twice at once (in the reply and full screen), each showing
+  // adopting the sheet once; taking one away leaves the other's.
   return () => {
-    document.adoptedStyleSheets = document.adoptedStyleSheets.filter((other) => other !== sheet);
+    const sheets = [...document.adoptedStyleSheets];
+    const at = sheets.lastIndexOf(sheet);
+    if (at >= 0) {
+      sheets.splice(at, 1);
+      document.adoptedStyleSheets = sheets;
+    }
   };
 }
