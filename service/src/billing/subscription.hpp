@@ -41,8 +41,9 @@ std::int64_t prorate(const Subscription& sub, std::int64_t per_seat_delta, std::
 
 /// Records a successful payment and returns its id.
 Result<std::string> record_payment(db::Connection& c, std::string_view org_id,
-                                   std::optional<std::string> checkout_id, std::int64_t amount,
-                                   std::string_view currency, std::string_view description);
+                                   const std::optional<std::string>& checkout_id,
+                                   std::int64_t amount, std::string_view currency,
+                                   std::string_view description);
 
 Json subscription_json(const Subscription& s);
 

@@ -189,7 +189,6 @@ CREATE INDEX messages_conversation ON messages(conversation_id, seq);
 CREATE INDEX messages_turn ON messages(turn_id);
 )sql";
 
-
 // The crew's settings: looks and models of bots, what bots remember about each person, tool
 // switches, standing permissions, proactive work, departments and each person's pins.
 constexpr std::string_view kCrew = R"sql(
@@ -323,8 +322,8 @@ CREATE TABLE notification_devices (
 }  // namespace
 
 const std::vector<std::string_view>& migrations() {
-  static const std::vector<std::string_view> steps = {kAccounts, kWorkspaces, kBilling, kChat, kCrew,
-                                                        kFilesAndAudit, kNotifications};
+  static const std::vector<std::string_view> steps = {
+      kAccounts, kWorkspaces, kBilling, kChat, kCrew, kFilesAndAudit, kNotifications};
   return steps;
 }
 

@@ -1,5 +1,7 @@
 #include "demo/bot.hpp"
 
+#include <array>
+
 #include "core/text.hpp"
 
 namespace korvi::service::demo {
@@ -15,7 +17,7 @@ struct Showcase {
   Script script;
 };
 
-constexpr Showcase kShowcases[] = {
+constexpr auto kShowcases = std::to_array<Showcase>({
     {"steps", demo_steps},     {"tools", demo_tools},       {"permission", demo_permission},
     {"payment", demo_payment}, {"question", demo_question}, {"ask", demo_ask},
     {"app", demo_app},         {"card", demo_card},         {"file", demo_file},
@@ -23,7 +25,7 @@ constexpr Showcase kShowcases[] = {
     {"code", demo_code},       {"math", demo_math},         {"diagram", demo_diagram},
     {"chart", demo_chart},     {"rich", demo_rich},         {"busy", demo_busy},
     {"memory", demo_memory},
-};
+});
 
 constexpr std::string_view kHelp =
     "I'm the practice bot of this local service. Start a message with one of these to see what a "

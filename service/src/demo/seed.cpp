@@ -1,5 +1,6 @@
 #include "demo/seed.hpp"
 
+#include <array>
 #include <iostream>
 
 #include "auth/users.hpp"
@@ -14,11 +15,11 @@ namespace {
 struct Bot {
   std::string_view name, role;
 };
-constexpr Bot kBots[] = {
+constexpr auto kBots = std::to_array<Bot>({
     {"Nova", "Outbound sales"},
     {"Pim", "Inbox"},
     {"Rhea", "Research"},
-};
+});
 
 // Adds the account, its workspace, a running subscription and the bots in one transaction.
 Result<void> add_everything(db::Connection& c, const Config& config, const std::string& hash) {

@@ -27,7 +27,7 @@ struct Upgrading;
 using Upgrade = std::function<void(Upgrading&)>;
 
 /// The body a route takes unless it says otherwise: any JSON request fits with room to spare.
-inline constexpr std::uint64_t kJsonBodyLimit = 1024 * 1024;
+inline constexpr std::uint64_t kJsonBodyLimit = std::uint64_t{1024} * 1024;
 
 /// One line of a route table.
 struct Route {

@@ -15,7 +15,8 @@ namespace http = beast::http;
 
 namespace {
 
-constexpr std::uint64_t kDiscardLimit = 64 * 1024 * 1024;  // read and dropped to keep the link
+// Oversized bodies up to this size are read and dropped, so the connection stays usable.
+constexpr std::uint64_t kDiscardLimit = std::uint64_t{64} * 1024 * 1024;
 constexpr auto kReadTimeout = std::chrono::seconds(30);
 
 Method method_of(http::verb verb) {
