@@ -18,6 +18,7 @@ import {
   type Fields,
   type OptionalDecoder,
 } from '../lib/decode.ts';
+import type { WireNotification } from '../lib/api/notifications.ts';
 
 /** A field that may be absent or null; both read as absent, as the service omits or nulls them. */
 function maybe<T>(decoder: Decoder<T>): OptionalDecoder<T> {
@@ -213,7 +214,8 @@ const changeFrames = {
   }),
 };
 
-const notification = object({
+// Read leniently (missing texts become empty) but typed as the notification list's own record.
+const notification: Decoder<WireNotification> = object({
   id: str,
   kind: text,
   title: text,
@@ -224,9 +226,6 @@ const notification = object({
   read_at: orElse(str, null as string | null),
   created_at: text,
 });
-
-/** A notification as a frame carries it; wire names kept. */
-export type WireNotificationRecord = DecodedType<typeof notification>;
 
 // The person's own events: notifications and acknowledgements.
 const personFrames = {

@@ -1,6 +1,7 @@
 // One live notification list per signed-in person, shared by the bell and the toasts so the
 // list is loaded once and each socket event is applied once.
 import type { Filters } from '../lib/api/query.ts';
+import type { NotificationEvent } from '../live/frames.ts';
 import { pageCache } from '../state/cache.ts';
 import {
   appendPage,
@@ -22,9 +23,7 @@ export interface NotificationsApi {
 
 /** Where socket notification events come from (the page's conversation hub). */
 export interface NotificationFeed {
-  readonly notifications: (
-    listener: (event: { readonly type: string; readonly [key: string]: unknown }) => void,
-  ) => () => void;
+  readonly notifications: (listener: (event: NotificationEvent) => void) => () => void;
 }
 
 /** The list as screens see it. */
@@ -109,7 +108,7 @@ export function createNotificationStore(
     );
   };
 
-  const onEvent = (event: { readonly type: string; readonly [key: string]: unknown }): void => {
+  const onEvent = (event: NotificationEvent): void => {
     if (event.type === 'resync') {
       load(true);
       return;
@@ -119,20 +118,11 @@ export function createNotificationStore(
       change((list) => applyRead(list, frame, now()));
       return;
     }
-    if (event.type === 'notification') {
-      const raw = event.notification;
-      if (
-        typeof raw !== 'object' ||
-        raw === null ||
-        typeof (raw as { id?: unknown }).id !== 'string'
-      ) {
-        return;
-      }
-      const n = raw as WireNotification;
-      change((list) => applyArrival(list, n, event.unread));
-      for (const listener of [...arrivals]) {
-        listener(n);
-      }
+    // A new notification, decoded where the frame arrived into the list's own record.
+    const n: WireNotification = event.notification;
+    change((list) => applyArrival(list, n, event.unread));
+    for (const listener of [...arrivals]) {
+      listener(n);
     }
   };
 

@@ -1,5 +1,6 @@
 // A notifications API and socket feed that tests drive by hand.
 import { vi } from 'vitest';
+import type { NotificationEvent } from '../live/frames.ts';
 import type { NotificationFeed, NotificationsApi } from './notification-store.ts';
 import type { WireNotification } from './records.ts';
 
@@ -22,7 +23,7 @@ export function fakes(pages: readonly unknown[]) {
     markRead: vi.fn<NotificationsApi['markRead']>(() => Promise.resolve({ unread: 0 })),
     markAllRead: vi.fn<NotificationsApi['markAllRead']>(() => Promise.resolve({ unread: 0 })),
   } satisfies NotificationsApi;
-  const listeners = new Set<(event: { readonly type: string }) => void>();
+  const listeners = new Set<(event: NotificationEvent) => void>();
   const feed: NotificationFeed = {
     notifications: (listener) => {
       listeners.add(listener);
@@ -31,7 +32,7 @@ export function fakes(pages: readonly unknown[]) {
       };
     },
   };
-  const send = (event: { readonly type: string; readonly [key: string]: unknown }): void => {
+  const send = (event: NotificationEvent): void => {
     for (const listener of [...listeners]) {
       listener(event);
     }
