@@ -143,8 +143,12 @@ def unit_key(source, entry, dependencies, common_key, memo):
     if dependencies is None:
         return None
     digest = hashlib.sha256(common_key.encode())
-    digest.update(entry["directory"].encode())
-    digest.update((json.dumps(entry.get("arguments")) + entry.get("command", "")).encode())
+    # Paths are taken relative to the checkout, so a fresh clone in another folder (as CI makes)
+    # still finds the results of this one.
+    root = str(ROOT)
+    digest.update(entry["directory"].replace(root, "<root>").encode())
+    command = json.dumps(entry.get("arguments")) + entry.get("command", "")
+    digest.update(command.replace(root, "<root>").encode())
     digest.update(file_digest(source, memo).encode())
     # A folder may refine the checks with a .clang-tidy of its own.
     for folder in source.parents:
@@ -158,7 +162,7 @@ def unit_key(source, entry, dependencies, common_key, memo):
         if path.is_relative_to(ROOT):
             project.add(path)
     for path in sorted(project):
-        digest.update(str(path).encode())
+        digest.update(str(path.relative_to(ROOT)).encode())
         digest.update(file_digest(path, memo).encode())
     return digest.hexdigest()
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "billing/standing.hpp"
 #include "chat/hub.hpp"
 #include "core/config.hpp"
 #include "core/crypto.hpp"
@@ -67,7 +68,8 @@ int run(int argc, char** argv) {
         if (!conn) return conn.error();
         return workspaces::active_member_ids(**conn, org_id);
       });
-  Services services{*config, db, live, {}, *dummy};
+  const PaymentStanding payment = billing::payment_standing();
+  Services services{*config, db, live, payment, {}, *dummy};
   demo::DemoBot bot;
   chat::Hub hub(ioc.get_executor(), services, bot);
   const std::filesystem::path releases = config->releases_dir.empty()

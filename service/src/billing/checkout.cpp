@@ -29,7 +29,7 @@ std::int64_t to_int(std::string_view text) {
 }  // namespace
 
 Result<std::string> open_checkout(db::Connection& c, std::string_view org_id, std::string_view kind,
-                                  std::optional<std::string> subscription_id,
+                                  const std::optional<std::string>& subscription_id,
                                   std::string_view target, std::int64_t amount,
                                   std::string_view currency) {
   const auto id = new_id();

@@ -19,7 +19,7 @@ struct Checkout {
 
 /// Opens a checkout and returns its id, which is also the secret part of its page address.
 Result<std::string> open_checkout(db::Connection& c, std::string_view org_id, std::string_view kind,
-                                  std::optional<std::string> subscription_id,
+                                  const std::optional<std::string>& subscription_id,
                                   std::string_view target, std::int64_t amount,
                                   std::string_view currency);
 

@@ -30,7 +30,7 @@ std::string page(std::string_view title, const std::string& content) {
 
 std::string return_links(const Services& svc, std::string_view status) {
   const std::string link = "korvi://billing?status=" + std::string(status);
-  return "<p><a class=\"button\" href=\"" + html_escape(link) +
+  return R"(<p><a class="button" href=")" + html_escape(link) +
          "\">Return to Korvi</a></p><p><small>Using Korvi in a browser? <a href=\"" +
          html_escape(svc.base_url + "/") + "\">Go back to it here</a>.</small></p>";
 }
@@ -69,7 +69,7 @@ Reply checkout_page(Ctx& ctx) {
                         "<div class=\"card\"><h1>Pay " + html_escape(money(c.amount, c.currency)) +
                             "</h1><dl><dt>Workspace</dt><dd>" + html_escape(c.org_name) +
                             "</dd><dt>For</dt><dd>" + html_escape(describe(c)) +
-                            "</dd></dl><form method=\"post\" action=\"" + html_escape(action) +
+                            R"(</dd></dl><form method="post" action=")" + html_escape(action) +
                             "/pay\"><button type=\"submit\">Pay</button></form> "
                             "<form method=\"post\" action=\"" +
                             html_escape(action) +
@@ -139,9 +139,9 @@ Reply portal_page(Ctx& ctx) {
     body += "<div class=\"card\"><dl><dt>Plan</dt><dd>" + html_escape((*sub)->plan_name) +
             "</dd><dt>Status</dt><dd>" + html_escape((*sub)->status) + "</dd><dt>Seats</dt><dd>" +
             std::to_string((*sub)->seats) +
-            "</dd></dl><form method=\"post\" action=\"/pay/portal/" +
+            R"(</dd></dl><form method="post" action="/pay/portal/)" +
             html_escape(percent_encode(ctx.param("token"))) +
-            "/payment-method\"><button type=\"submit\">Update payment method</button></form></div>";
+            R"(/payment-method"><button type="submit">Update payment method</button></form></div>)";
   }
   body += "<h2>Payments</h2><table>";
   for (const auto& row : *pays) body += row;

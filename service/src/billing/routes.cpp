@@ -38,7 +38,7 @@ std::optional<Reply> load(Ctx& ctx, db::Connection& c, Billing& out, bool manage
   auto sub = current_subscription(c, out.me.org_id);
   if (!sub) return internal(sub.error());
   out.sub = std::move(*sub);
-  auto seats = workspaces::seats_of(c, out.me.org_id);
+  auto seats = workspaces::seats_of(c, ctx.svc.payment, out.me.org_id);
   if (!seats) return internal(seats.error());
   out.seats = *seats;
   return std::nullopt;

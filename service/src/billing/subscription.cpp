@@ -1,5 +1,7 @@
 #include "billing/subscription.hpp"
 
+#include <cmath>
+
 #include "core/crypto.hpp"
 #include "core/time.hpp"
 #include "db/query.hpp"
@@ -66,7 +68,7 @@ std::int64_t prorate(const Subscription& sub, std::int64_t per_seat_delta, std::
   if (!sub.current_period_end || per_seat_delta <= 0 || seats <= 0) return 0;
   const auto left = std::max<std::int64_t>(0, *sub.current_period_end - now_ms());
   const double share = static_cast<double>(left) / static_cast<double>(period_days * kDayMs);
-  return static_cast<std::int64_t>(static_cast<double>(per_seat_delta * seats) * share + 0.5);
+  return std::llround(static_cast<double>(per_seat_delta * seats) * share);
 }
 
 Result<std::string> record_payment(db::Connection& c, std::string_view org_id,

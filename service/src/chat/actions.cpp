@@ -1,5 +1,7 @@
 #include "chat/actions.hpp"
 
+#include <array>
+
 #include "agents/store.hpp"
 #include "auth/sessions.hpp"
 #include "chat/action_context.hpp"
@@ -35,10 +37,14 @@ struct Action {
   void (*run)(ActionCtx&);
 };
 
-constexpr Action kActions[] = {
-    {"open", open_conversation}, {"message", send_message}, {"permission", answer_permission},
-    {"input", answer_input},     {"stop", stop_turn},       {"subscribe", subscribe},
-};
+constexpr auto kActions = std::to_array<Action>({
+    {"open", open_conversation},
+    {"message", send_message},
+    {"permission", answer_permission},
+    {"input", answer_input},
+    {"stop", stop_turn},
+    {"subscribe", subscribe},
+});
 
 // Copies the frame's conversation addressing onto an answer, so the client shows it there.
 void copy_addressing(const Json& frame, Json& out) {

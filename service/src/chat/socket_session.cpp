@@ -13,9 +13,9 @@ namespace {
 
 // Frames larger than this end the connection; anything the protocol allows is far smaller, and
 // oversize messages below it are refused with an error frame instead.
-constexpr std::size_t kFrameLimit = 4 * 1024 * 1024;
+constexpr std::size_t kFrameLimit = std::size_t{4} * 1024 * 1024;
 // A reader this far behind is not reading at all; dropping it protects everyone else's memory.
-constexpr std::size_t kQueueLimit = 32 * 1024 * 1024;
+constexpr std::size_t kQueueLimit = std::size_t{32} * 1024 * 1024;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/config.hpp"
+#include "core/payment_standing.hpp"
 #include "db/database.hpp"
 #include "live/broadcaster.hpp"
 
@@ -12,9 +13,10 @@ namespace korvi::service {
 struct Services {
   const Config& config;
   db::Database& db;
-  live::Broadcaster& live;  ///< Workspace and personal events go out through it.
-  std::string base_url;     ///< How this machine's browser reaches the service, for page links.
-  std::string dummy_hash;   ///< Checked against for unknown accounts, so timing reveals nothing.
+  live::Broadcaster& live;         ///< Workspace and personal events go out through it.
+  const PaymentStanding& payment;  ///< Billing's answers for the areas below it.
+  std::string base_url;    ///< How this machine's browser reaches the service, for page links.
+  std::string dummy_hash;  ///< Checked against for unknown accounts, so timing reveals nothing.
 };
 
 }  // namespace korvi::service

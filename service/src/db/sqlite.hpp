@@ -4,10 +4,12 @@
 
 #include <concepts>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -29,9 +31,19 @@ class Statement {
   template <typename... Args>
   Statement& bind_all(const Args&... args) {
     int index = 1;
-    (bind(index++, args), ...);
+    (bind(index++, bindable(args)), ...);
     return *this;
   }
+  /// String literals are bound as text views of their characters, without their terminator.
+  template <typename T>
+  static decltype(auto) bindable(const T& value) {
+    if constexpr (std::is_array_v<T>) {
+      return std::string_view(std::data(value), std::size(value) - 1);
+    } else {
+      return (value);
+    }
+  }
+
   void bind(int index, std::string_view value);
   void bind(int index, const std::string& value) { bind(index, std::string_view(value)); }
   void bind(int index, const char* value) { bind(index, std::string_view(value)); }

@@ -20,7 +20,7 @@ namespace {
 Reply list(Ctx& ctx) {
   auto conn = ctx.svc.db.connection();
   if (!conn) return internal(conn.error());
-  auto all = memberships_of(**conn, ctx.user().user_id);
+  auto all = memberships_of(**conn, ctx.svc.payment, ctx.user().user_id);
   if (!all) return internal(all.error());
   Json out = Json::array();
   for (const auto& m : *all) {
@@ -94,7 +94,7 @@ Reply add_member(Ctx& ctx) {
                               me.org_id, (*invitee)->id);
     if (!already) return internal(already.error());
     if (*already > 0) return fail(409, "CONFLICT", "this person is already a member or invited");
-    auto seats = seats_of(c, me.org_id);
+    auto seats = seats_of(c, ctx.svc.payment, me.org_id);
     if (!seats) return internal(seats.error());
     if (!seats->running || seats->used >= seats->paid) {
       return fail(409, "NO_FREE_SEAT", "every seat is taken; buy a seat to invite someone");
@@ -204,7 +204,7 @@ Reply remove_member(Ctx& ctx) {
 Reply invites(Ctx& ctx) {
   auto conn = ctx.svc.db.connection();
   if (!conn) return internal(conn.error());
-  auto all = memberships_of(**conn, ctx.user().user_id);
+  auto all = memberships_of(**conn, ctx.svc.payment, ctx.user().user_id);
   if (!all) return internal(all.error());
   Json out = Json::array();
   for (const auto& m : *all) {
@@ -215,7 +215,7 @@ Reply invites(Ctx& ctx) {
 
 // The caller's own open invite named by the path, or the refusal.
 std::optional<Reply> load_invite(Ctx& ctx, db::Connection& c, Membership& out) {
-  auto all = memberships_of(c, ctx.user().user_id);
+  auto all = memberships_of(c, ctx.svc.payment, ctx.user().user_id);
   if (!all) return internal(all.error());
   for (auto& m : *all) {
     if (m.member_id == ctx.param("member") && m.status == "PENDING_INVITE") {

@@ -1,23 +1,28 @@
 #include "workspaces/store.hpp"
 
+#include "core/services.hpp"
 #include "core/time.hpp"
 #include "db/query.hpp"
 
 namespace korvi::service::workspaces {
 namespace {
 
-// A workspace is paid for while a subscription runs and has not passed the end of a cancelled
-// period.
 constexpr std::string_view kMembershipColumns =
-    "SELECT m.id, o.id, o.name, o.type, m.role, m.status, o.created_at, "
-    "NOT EXISTS (SELECT 1 FROM subscriptions s WHERE s.org_id = o.id AND "
-    "s.status IN ('ACTIVE', 'ON_HOLD') AND NOT (s.cancel_at_period_end = 1 AND "
-    "s.current_period_end IS NOT NULL AND s.current_period_end <= ?2)), m.invited_at "
+    "SELECT m.id, o.id, o.name, o.type, m.role, m.status, o.created_at, m.invited_at "
     "FROM members m JOIN organizations o ON o.id = m.org_id ";
 
 Membership read_membership(const db::Statement& s) {
-  return Membership{s.text(0), s.text(1),    s.text(2),    s.text(3),   s.text(4),
-                    s.text(5), s.integer(6), s.boolean(7), s.integer(8)};
+  return Membership{s.text(0), s.text(1),    s.text(2), s.text(3),   s.text(4),
+                    s.text(5), s.integer(6), true,      s.integer(7)};
+}
+
+// Whether a workspace waits for payment is billing's answer, asked once per membership.
+Result<bool> fill_payment(db::Connection& c, const PaymentStanding& payment, Membership& m,
+                          std::int64_t now) {
+  auto paid = payment.paid(c, m.org_id, now);
+  if (!paid) return paid.error();
+  m.pending_payment = !*paid;
+  return true;
 }
 
 constexpr std::string_view kMemberColumns =
@@ -33,10 +38,13 @@ Member read_member(const db::Statement& s) {
 
 std::optional<Reply> load_member(Ctx& ctx, db::Connection& c, Membership& out) {
   static const std::string sql =
-      std::string(kMembershipColumns) + "WHERE m.user_id = ?1 AND o.id = ?3";
-  auto found = db::one(c, sql, read_membership, ctx.user().user_id, now_ms(), ctx.param("org"));
+      std::string(kMembershipColumns) + "WHERE m.user_id = ?1 AND o.id = ?2";
+  auto found = db::one(c, sql, read_membership, ctx.user().user_id, ctx.param("org"));
   if (!found) return internal(found.error());
   if (!*found || (*found)->status != "ACTIVE") return not_found("workspace not found");
+  if (auto filled = fill_payment(c, ctx.svc.payment, **found, now_ms()); !filled) {
+    return internal(filled.error());
+  }
   out = std::move(**found);
   return std::nullopt;
 }
@@ -60,10 +68,17 @@ bool may_manage(std::string_view actor, std::string_view target) {
   return false;
 }
 
-Result<std::vector<Membership>> memberships_of(db::Connection& c, std::string_view user_id) {
+Result<std::vector<Membership>> memberships_of(db::Connection& c, const PaymentStanding& payment,
+                                               std::string_view user_id) {
   static const std::string sql =
       std::string(kMembershipColumns) + "WHERE m.user_id = ?1 ORDER BY o.created_at, o.id";
-  return db::all(c, sql, read_membership, user_id, now_ms());
+  auto all = db::all(c, sql, read_membership, user_id);
+  if (!all) return all.error();
+  const auto now = now_ms();
+  for (auto& m : *all) {
+    if (auto filled = fill_payment(c, payment, m, now); !filled) return filled.error();
+  }
+  return all;
 }
 
 Result<std::optional<Member>> find_member(db::Connection& c, std::string_view org_id,
@@ -79,16 +94,12 @@ Result<std::vector<Member>> members_of(db::Connection& c, std::string_view org_i
   return db::all(c, sql, read_member, org_id);
 }
 
-Result<Seats> seats_of(db::Connection& c, std::string_view org_id) {
+Result<Seats> seats_of(db::Connection& c, const PaymentStanding& payment, std::string_view org_id) {
   Seats seats;
   auto used = db::scalar(c, "SELECT COUNT(*) FROM members WHERE org_id = ?1", org_id);
   if (!used) return used.error();
   seats.used = *used;
-  auto paid = db::one(
-      c,
-      "SELECT seats FROM subscriptions WHERE org_id = ?1 AND status IN ('ACTIVE', "
-      "'ON_HOLD') ORDER BY created_at DESC LIMIT 1",
-      [](const db::Statement& s) { return s.integer(0); }, org_id);
+  auto paid = payment.seats(c, org_id);
   if (!paid) return paid.error();
   seats.running = paid->has_value();
   seats.paid = paid->value_or(0);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/payment_standing.hpp"
 #include "db/sqlite.hpp"
 #include "http/context.hpp"
 #include "http/reply.hpp"
@@ -54,12 +55,13 @@ Result<std::vector<std::string>> active_member_ids(db::Connection& c, std::strin
 bool may_manage(std::string_view actor, std::string_view target);
 
 /// Every membership of a user, oldest workspace first.
-Result<std::vector<Membership>> memberships_of(db::Connection& c, std::string_view user_id);
+Result<std::vector<Membership>> memberships_of(db::Connection& c, const PaymentStanding& payment,
+                                               std::string_view user_id);
 
 Result<std::optional<Member>> find_member(db::Connection& c, std::string_view org_id,
                                           std::string_view member_id);
 Result<std::vector<Member>> members_of(db::Connection& c, std::string_view org_id);
-Result<Seats> seats_of(db::Connection& c, std::string_view org_id);
+Result<Seats> seats_of(db::Connection& c, const PaymentStanding& payment, std::string_view org_id);
 
 /// The wire shapes.
 Json workspace_json(const Membership& m);
