@@ -1,4 +1,4 @@
-#include "lib/page_policy.hpp"
+#include "platform/page_policy.hpp"
 
 #include <gtest/gtest.h>
 

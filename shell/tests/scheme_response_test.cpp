@@ -1,4 +1,4 @@
-#include "lib/scheme_response.hpp"
+#include "platform/scheme_response.hpp"
 
 #include <gtest/gtest.h>
 

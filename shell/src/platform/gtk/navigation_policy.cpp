@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "lib/page_policy.hpp"
+#include "platform/page_policy.hpp"
 
 namespace korvi::platform::gtk {
 namespace {

@@ -7,7 +7,7 @@
 namespace korvi::platform::gtk {
 
 /// Keeps the web view on our own files: navigation, new windows and permission requests go
-/// through the decisions in lib/page_policy.hpp.
+/// through the decisions in platform/page_policy.hpp.
 class NavigationPolicy {
  public:
   explicit NavigationPolicy(std::string origin_prefix);

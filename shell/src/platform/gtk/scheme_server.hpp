@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "lib/scheme_response.hpp"
+#include "platform/scheme_response.hpp"
 #include "platform/shell.hpp"
 
 namespace korvi::platform::gtk {

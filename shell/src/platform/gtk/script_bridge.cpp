@@ -7,10 +7,10 @@
 #include <thread>
 #include <utility>
 
-#include "lib/page_policy.hpp"
 #include "platform/gtk/bridge_script.hpp"
 #include "platform/gtk/main_thread.hpp"
 #include "platform/gtk/webkit_ptr.hpp"
+#include "platform/page_policy.hpp"
 
 namespace korvi::platform::gtk {
 namespace {

@@ -1,8 +1,8 @@
-#include "lib/scheme_response.hpp"
+#include "platform/scheme_response.hpp"
 
 #include <utility>
 
-#include "lib/page_policy.hpp"
+#include "platform/page_policy.hpp"
 
 namespace korvi {
 namespace {
