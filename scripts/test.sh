@@ -22,8 +22,9 @@ trap report EXIT
 
 timed "build" "$root/scripts/build.sh"
 
-echo "== service folder dependencies"
+echo "== folder dependencies of the service and the shell"
 timed "service dependencies" python3 "$root/tools/check-deps/check_deps.py" "$root/service/src"
+timed "shell dependencies" python3 "$root/tools/check-deps/check_deps.py" "$root/shell/src"
 
 echo "== native format and lint"
 timed "native format and lint" "$root/scripts/check-native-style.py" --build "$root/build"
