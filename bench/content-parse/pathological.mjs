@@ -1,30 +1,11 @@
 // Parse time of replies built to make a naive parser search to the end of the text once per line
 // or opener, at two sizes: a time that grows about four times for four times the text is linear.
 // markdown-it parses the same inputs in the same run as the peer.
-import { build } from 'esbuild';
 import MarkdownIt from 'markdown-it';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { pathToFileURL, fileURLToPath } from 'node:url';
+import { loadContent } from './bundle.mjs';
 
-const here = fileURLToPath(new URL('.', import.meta.url));
-const outDir = mkdtempSync(join(tmpdir(), 'content-parse-'));
-const bundle = join(outDir, 'content.mjs');
-await build({
-  // KORVI_CONTENT_SRC points at another checkout's parser, to time an older version beside this one.
-  entryPoints: [
-    join(process.env.KORVI_CONTENT_SRC ?? join(here, '../../web/src'), 'conversations/content/index.ts'),
-  ],
-  bundle: true,
-  format: 'esm',
-  platform: 'node',
-  target: 'node20',
-  outfile: bundle,
-  logLevel: 'warning',
-});
-const { parseBlocks } = await import(pathToFileURL(bundle).href);
-rmSync(outDir, { recursive: true, force: true });
+// KORVI_CONTENT_SRC points at another checkout's `web/src`, to time an older parser beside this one.
+const { parseBlocks } = await loadContent(process.env.KORVI_CONTENT_SRC);
 const md = new MarkdownIt();
 
 function time(work, rounds = Number(process.env.ROUNDS ?? 5)) {

@@ -1,29 +1,11 @@
 // Parse speed of the reply parser against markdown-it and marked, and the cost of streaming one
 // long reply. Run with `npm install && node run.mjs` in this folder.
-import { build } from 'esbuild';
 import MarkdownIt from 'markdown-it';
 import { marked } from 'marked';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { pathToFileURL, fileURLToPath } from 'node:url';
+import { loadContent } from './bundle.mjs';
 import { corpus, longReply } from './corpus.mjs';
 
-const here = fileURLToPath(new URL('.', import.meta.url));
-const outDir = mkdtempSync(join(tmpdir(), 'content-parse-'));
-const bundle = join(outDir, 'content.mjs');
-await build({
-  entryPoints: [join(here, '../../web/src/conversations/content/index.ts')],
-  bundle: true,
-  format: 'esm',
-  platform: 'node',
-  target: 'node20',
-  outfile: bundle,
-  logLevel: 'warning',
-});
-const { ContentParser, parseBlocks } = await import(pathToFileURL(bundle).href);
-rmSync(outDir, { recursive: true, force: true });
-
+const { ContentParser, parseBlocks } = await loadContent();
 const md = new MarkdownIt();
 const now = () => performance.now();
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
