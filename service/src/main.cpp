@@ -1,6 +1,7 @@
 // korvi-service: the local service the Korvi client signs in to and works against.
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -112,5 +113,14 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return run(argc, argv);
+  // Nothing is expected to throw out of start-up, but if something does (say, the allocator),
+  // the service says so instead of ending without a word.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "korvi-service: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "korvi-service: stopped by an unknown error\n";
+  }
+  return 1;
 }

@@ -73,7 +73,7 @@ TEST_F(BadInputTest, BodiesTheEndpointsCannotRead) {
 }
 
 TEST_F(BadInputTest, TenMebibyteBodyIsRefusedAndTheConnectionLivesOn) {
-  const std::string huge(10 * 1024 * 1024, 'a');
+  const std::string huge(std::size_t{10} * 1024 * 1024, 'a');
   auto refused = client.send("POST", "/api/v1/auth/login", huge);
   EXPECT_EQ(refused.status, 413u);
   EXPECT_EQ(refused.json()["success"], false);
@@ -86,7 +86,7 @@ TEST_F(BadInputTest, TenMebibyteBodyIsRefusedAndTheConnectionLivesOn) {
 // Each route states how large a body it takes, and the refusal names that limit: an upload
 // address takes a whole file, everything else JSON-sized bodies.
 TEST_F(BadInputTest, OversizedBodiesAreRefusedWithTheLimitOfTheirRoute) {
-  constexpr std::size_t kMiB = 1024 * 1024;
+  constexpr std::size_t kMiB = std::size_t{1024} * 1024;
   struct Case {
     const char* what;
     const char* method;

@@ -177,7 +177,7 @@ TEST_F(ChatAccessTest, BadFramesGetAnErrorFrameAndTheConnectionStays) {
     return frame.dump();
   };
   const Case cases[] = {
-      {"not JSON", "{\"action\": \"open\",", "INVALID_FRAME"},
+      {"not JSON", R"({"action": "open",)", "INVALID_FRAME"},
       {"not an object", R"(["open"])", "INVALID_FRAME"},
       {"unknown action", with({{"action", "dance"}}), "UNKNOWN_ACTION"},
       {"no action", with({{"agent_id", nova}}), "UNKNOWN_ACTION"},

@@ -32,6 +32,7 @@ TEST(ConcurrencyTest, TwoHundredClientsSignInAndReadMe) {
   std::vector<std::string> problems(kClients);
   {
     std::vector<std::jthread> clients;
+    clients.reserve(kClients);
     for (int i = 0; i < kClients; ++i) {
       clients.emplace_back([&, i] {
         const auto email = numbered("p", i) + "@example.com";

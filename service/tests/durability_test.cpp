@@ -30,6 +30,7 @@ TEST(DurabilityTest, AcknowledgedWritesSurviveSigkill) {
     std::mutex lock;
     std::atomic<bool> crashed = false;
     std::vector<std::jthread> writers;
+    writers.reserve(4);
     for (int w = 0; w < 4; ++w) {
       writers.emplace_back([&, w] {
         Client client(service.port());

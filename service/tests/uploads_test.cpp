@@ -37,7 +37,7 @@ class UploadsTest : public ::testing::Test {
   std::string upload(const std::string& name, const std::string& bytes) {
     auto slot = start(name, static_cast<std::int64_t>(bytes.size())).data();
     EXPECT_EQ(put(slot, bytes).status, 200u);
-    const auto id = slot["file"].value("id", "");
+    auto id = slot["file"].value("id", "");
     EXPECT_EQ(
         client.post("/api/v1/chat/files/" + id + "/complete", nullptr, pat.access_token).status,
         200u);
@@ -76,10 +76,10 @@ TEST_F(UploadsTest, UploadCompleteListDownloadAttachAndDelete) {
   EXPECT_FALSE(files[0].value("created_at", "").empty());
 
   for (const std::string disposition : {"attachment", "inline"}) {
-    auto url =
-        client.get("/api/v1/chat/files/" + id + "/url?disposition=" + disposition, pat.access_token)
-            .data()
-            .value("url", "");
+    std::string path = "/api/v1/chat/files/" + id;
+    path += "/url?disposition=";
+    path += disposition;
+    auto url = client.get(path, pat.access_token).data().value("url", "");
     auto got = client.get(path_of(url));
     EXPECT_EQ(got.status, 200u) << disposition;
     EXPECT_EQ(got.body, "hello world");

@@ -25,7 +25,7 @@ class WorkspacesTest : public ::testing::Test {
     auto invited = client.post(org_path(org, "/members"), {{"email", who.email}, {"role", role}},
                                owner.access_token);
     EXPECT_EQ(invited.status, 201u) << invited.body;
-    const auto id = invited.data().value("id", "");
+    auto id = invited.data().value("id", "");
     EXPECT_EQ(
         client.post("/api/v1/organizations/invites/" + id + "/accept", nullptr, who.access_token)
             .status,

@@ -52,7 +52,7 @@ std::string sha256_hex(std::string_view text) {
                      text.size());
   std::array<char, crypto_hash_sha256_BYTES * 2 + 1> hex{};
   sodium_bin2hex(hex.data(), hex.size(), digest.data(), digest.size());
-  return std::string(hex.data(), hex.size() - 1);
+  return {hex.data(), hex.size() - 1};
 }
 
 Result<std::string> hash_password(std::string_view password, HashCost cost) {

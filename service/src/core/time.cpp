@@ -1,7 +1,10 @@
 #include "core/time.hpp"
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace korvi::service {
 
@@ -11,14 +14,16 @@ std::int64_t now_ms() {
 }
 
 std::string iso_time(std::int64_t ms) {
-  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  const auto seconds = static_cast<std::time_t>(ms / 1000);
   std::tm parts{};
   gmtime_r(&seconds, &parts);
-  char text[32];
-  const auto n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
-  char millis[8];
-  std::snprintf(millis, sizeof millis, ".%03dZ", static_cast<int>(ms % 1000));
-  return std::string(text, n) + millis;
+  std::array<char, 32> text{};
+  const auto n = std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &parts);
+  std::array<char, 8> millis{};
+  const int written =
+      std::snprintf(millis.data(), millis.size(), ".%03dZ", static_cast<int>(ms % 1000));
+  return std::string(text.data(), n) +
+         std::string(millis.data(), written > 0 ? static_cast<std::size_t>(written) : 0);
 }
 
 }  // namespace korvi::service

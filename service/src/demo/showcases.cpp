@@ -1,5 +1,7 @@
 // The practice bot's rich replies: code, math, diagrams, charts and the other block kinds a reply
 // can hold, plus a busy trace and memory cards, so every drawing can be seen without a model.
+#include <array>
+
 #include "core/crypto.hpp"
 #include "demo/bot.hpp"
 
@@ -136,14 +138,14 @@ struct BusyTool {
   const char* server;
 };
 
-constexpr BusyTool kBusyTools[] = {
+constexpr auto kBusyTools = std::to_array<BusyTool>({
     {"calendar_read", "Read calendar", "Reading your calendar", ""},
     {"mcp__gmail__search", "Search email", "Searching your email", "Gmail"},
     {"web_search", "Web search", "Searching the web", ""},
     {"mcp__github__list_issues", "List issues", "Listing open issues", "GitHub"},
     {"notes_read", "Read notes", "Reading your notes", ""},
     {"calendar_write", "Add event", "Adding the review to your calendar", ""},
-};
+});
 
 // Nested JSON stays out of the coroutines (see demo_scripts.cpp).
 Json tool_start(const std::string& call, const BusyTool& t) {

@@ -23,7 +23,7 @@ std::string text_of(const Json& value, const char* field) {
 }
 
 void create(Services& svc, const TurnPlace& at, const char* kind, std::string title,
-            std::string body) {
+            const std::string& body) {
   NewNotification n{at.user_id,
                     kind,
                     std::move(title),
@@ -54,7 +54,7 @@ void on_request(Services& svc, const TurnPlace& at, const Json& request, bool qu
   auto body = text_of(request, "summary");
   if (body.empty()) body = text_of(request, "title");
   if (body.empty()) body = text_of(request, "name");
-  create(svc, at, kApproval, std::move(title), std::move(body));
+  create(svc, at, kApproval, std::move(title), body);
 }
 
 void on_failure(Services& svc, const TurnPlace& at, const std::string& message) {

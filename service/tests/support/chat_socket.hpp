@@ -21,6 +21,10 @@ class ChatSocket {
  public:
   explicit ChatSocket(std::uint16_t port);
   ~ChatSocket();
+  ChatSocket(const ChatSocket&) = delete;
+  ChatSocket& operator=(const ChatSocket&) = delete;
+  ChatSocket(ChatSocket&&) = delete;
+  ChatSocket& operator=(ChatSocket&&) = delete;
 
   /// Sends one text frame.
   void send_raw(const std::string& text);

@@ -46,7 +46,7 @@ Response Client::send(const std::string& method, const std::string& target, cons
   req.prepare_payload();
   http::write(*socket_, req);
   http::response_parser<http::string_body> parser;
-  parser.body_limit(64 * 1024 * 1024);
+  parser.body_limit(std::uint64_t{64} * 1024 * 1024);
   http::read(*socket_, buffer_, parser);
   const auto& res = parser.get();
   Response out{res.result_int(), res.body(), std::string(res[http::field::content_type]),

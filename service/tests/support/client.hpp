@@ -33,6 +33,10 @@ class Client {
  public:
   explicit Client(std::uint16_t port);
   ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+  Client(Client&&) = delete;
+  Client& operator=(Client&&) = delete;
 
   /// Sends a request with a raw body; `token` becomes a bearer header when not empty.
   Response send(const std::string& method, const std::string& target, const std::string& body = "",

@@ -66,7 +66,7 @@ std::string pay_for_plan(Client& client, const Account& owner, const std::string
       client.post(org_path(org, "/billing/checkout"),
                   {{"plan_id", plan}, {"seats", seats}, {"country", "US"}}, owner.access_token);
   EXPECT_EQ(started.status, 201u) << started.body;
-  const auto url = started.data().value("checkout_url", "");
+  auto url = started.data().value("checkout_url", "");
   auto page = client.get(path_of(url));
   EXPECT_EQ(page.status, 200u);
   auto paid =

@@ -19,6 +19,8 @@ class ServiceProcess {
   ~ServiceProcess();
   ServiceProcess(const ServiceProcess&) = delete;
   ServiceProcess& operator=(const ServiceProcess&) = delete;
+  ServiceProcess(ServiceProcess&&) = delete;
+  ServiceProcess& operator=(ServiceProcess&&) = delete;
 
   std::uint16_t port() const { return port_; }
   const std::filesystem::path& data_dir() const { return data_dir_; }
