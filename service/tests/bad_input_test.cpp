@@ -58,6 +58,10 @@ TEST_F(BadInputTest, BodiesTheEndpointsCannotRead) {
        400, "INVALID_REQUEST_BODY"},
       {"invalid UTF-8", "POST", "/api/v1/organizations",
        "{\"name\": \"\xC3\x28\", \"type\": \"TEAM\"}", 400, "INVALID_REQUEST_BODY"},
+      {"JSON, a NUL byte and more", "POST", "/api/v1/auth/login",
+       std::string(R"({"email": "pat@example.com", "password": "nope"})") + '\0' +
+           R"({"email": "other@example.com"})",
+       400, "INVALID_REQUEST_BODY"},
       {"unknown path", "GET", "/api/v1/nothing-here", "", 404, "NOT_FOUND"},
       {"unknown nested path", "POST", "/api/v1/organizations/x/y/z", "{}", 404, "NOT_FOUND"},
       {"wrong method", "DELETE", "/api/v1/auth/login", "", 405, "METHOD_NOT_ALLOWED"},
@@ -69,6 +73,29 @@ TEST_F(BadInputTest, BodiesTheEndpointsCannotRead) {
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
     EXPECT_EQ(r.code(), c.code) << c.what << ": " << r.body;
     EXPECT_EQ(r.json()["success"], false) << c.what;
+  }
+}
+
+// Pages for this computer only (the mail outbox, sign-in and payment pages) answer only requests
+// that name this computer, so a page whose own name resolves to 127.0.0.1 cannot read them.
+TEST_F(BadInputTest, PagesForThisComputerAnswerOnlyItsOwnNames) {
+  const std::string port = std::to_string(service.port());
+  const std::pair<std::string, unsigned> cases[] = {
+      {"127.0.0.1:" + port, 200u},
+      {"localhost:" + port, 200u},
+      {"LOCALHOST", 200u},
+      {"[::1]:" + port, 200u},
+      {"127.1.2.3", 200u},
+      {"evil.example", 403u},
+      {"127.0.0.1.evil.example", 403u},
+      {"localhost.evil.example:" + port, 403u},
+      {"[::2]", 403u},
+      {"127.0.0.1:80x", 403u},
+      {"", 403u},
+  };
+  for (const auto& [host, status] : cases) {
+    client.host = host;
+    EXPECT_EQ(client.get("/dev/outbox").status, status) << "Host: " << host;
   }
 }
 

@@ -276,6 +276,14 @@ TEST_F(BillingTest, BadInputAndOutsidersChangeNothing) {
   }
   EXPECT_EQ(client.get(org_path(org, "/billing/payments"), bob.access_token).code(), "FORBIDDEN");
   EXPECT_EQ(client.get(org_path(org, "/billing"), stranger.access_token).code(), "NOT_FOUND");
+  // Paging numbers are whole numbers written as such, as the other lists take them.
+  for (const char* query : {"limit=1e309", "limit=1.5", "limit=0x10", "limit=5abc", "offset=2%20",
+                            "offset=-1", "limit=101"}) {
+    const auto r =
+        client.get(org_path(org, std::string("/billing/payments?") + query), owner.access_token);
+    EXPECT_EQ(r.status, 400u) << query;
+    EXPECT_EQ(r.code(), "INVALID_REQUEST") << query;
+  }
 
   EXPECT_EQ(summary(), before);
   EXPECT_EQ(client.get(org_path(org), owner.access_token).data()["members"], members_before);

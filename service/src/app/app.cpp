@@ -12,6 +12,7 @@
 #include "chat/routes.hpp"
 #include "crew/routes.hpp"
 #include "dev/routes.hpp"
+#include "http/loopback_host.hpp"
 #include "http/reply.hpp"
 #include "me/routes.hpp"
 #include "notifications/routes.hpp"
@@ -102,7 +103,9 @@ Reply App::route(const Request& req) {
     case Access::kPublic:
       break;
     case Access::kLoopback:
-      if (!req.from_loopback) return forbidden("this page is only served to this computer");
+      if (!req.from_loopback || !is_loopback_host(req.host)) {
+        return forbidden("this page is only served to this computer");
+      }
       break;
     case Access::kUser: {
       const auto token = bearer(req.authorization);

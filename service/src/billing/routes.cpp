@@ -1,6 +1,7 @@
 #include "billing/routes.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 #include "billing/catalog.hpp"
 #include "billing/checkout.hpp"
@@ -347,9 +348,10 @@ Reply payments(Ctx& ctx) {
   for (auto [key, target, max] : {std::tuple{"limit", &limit, 100}, {"offset", &offset, 1000000}}) {
     auto it = ctx.req.query.find(key);
     if (it == ctx.req.query.end()) continue;
-    try {
-      *target = std::stoll(it->second);
-    } catch (const std::exception&) {
+    // The whole text must be the number: "1.5", "0x10", "5abc" and "1e309" are refused.
+    const auto& text = it->second;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *target);
+    if (ec != std::errc() || end != text.data() + text.size()) {
       return fail(400, "INVALID_REQUEST", std::string(key) + " must be a whole number");
     }
     if (*target < 0 || *target > max)

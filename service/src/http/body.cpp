@@ -7,7 +7,9 @@ BodyReader::BodyReader(const Request& req, bool empty_ok) {
     json_ = Json::object();
     return;
   }
-  json_ = Json::parse(req.body, nullptr, false);
+  // The parser stops at a NUL byte, so text after one would be silently ignored: refuse it.
+  json_ = req.body.find('\0') == std::string::npos ? Json::parse(req.body, nullptr, false)
+                                                   : Json(Json::value_t::discarded);
   if (json_.is_discarded()) {
     problem_ = "request body is not valid JSON";
   } else if (!json_.is_object()) {

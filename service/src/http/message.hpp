@@ -19,6 +19,7 @@ struct Request {
   std::string content_type;
   std::string authorization;
   std::string origin;
+  std::string host;  ///< The Host header, as the client wrote it.
   bool from_loopback = false;
 };
 

@@ -65,6 +65,7 @@ Request to_request(const http::request<http::string_body>& msg, bool loopback) {
   req.content_type = std::string(msg[http::field::content_type]);
   req.authorization = std::string(msg[http::field::authorization]);
   req.origin = std::string(msg[http::field::origin]);
+  req.host = std::string(msg[http::field::host]);
   req.from_loopback = loopback;
   return req;
 }

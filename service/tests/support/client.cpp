@@ -38,7 +38,7 @@ Response Client::send(const std::string& method, const std::string& target, cons
                       const std::string& token, const std::string& content_type) {
   if (!socket_) connect();
   http::request<http::string_body> req{http::string_to_verb(method), target, 11};
-  req.set(http::field::host, "127.0.0.1");
+  req.set(http::field::host, host);
   if (!body.empty()) req.set(http::field::content_type, content_type);
   if (!token.empty()) req.set(http::field::authorization, "Bearer " + token);
   req.body() = body;

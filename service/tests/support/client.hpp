@@ -43,6 +43,9 @@ class Client {
                 const std::string& token = "",
                 const std::string& content_type = "application/json");
 
+  /// The Host header sent with every request.
+  std::string host = "127.0.0.1";
+
   Response get(const std::string& target, const std::string& token = "") {
     return send("GET", target, "", token);
   }
