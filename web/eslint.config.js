@@ -38,6 +38,8 @@ const pureLayerBans = {
 export const areaLayers = [
   'app',
   'workspace',
+  'pages',
+  'previews',
   'admin',
   'notifications',
   'conversations',
