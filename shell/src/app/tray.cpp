@@ -25,8 +25,10 @@ Result<void> build_tray(platform::Shell& shell) {
 }
 
 void register_tray_commands(platform::Shell& shell) {
+  // Both run on the main thread, where the page's calls arrive in the order it sent them, so
+  // an "idle" followed at once by a new status can never be applied the other way round.
   shell.add_command(
-      "set_tray_status", CommandRuns::on_worker, [&shell](const Json& args) -> CommandAnswer {
+      "set_tray_status", CommandRuns::at_once, [&shell](const Json& args) -> CommandAnswer {
         if (!args.contains("status") || !args["status"].is_string()) {
           return fail("The argument 'status' must be text");
         }
@@ -38,11 +40,10 @@ void register_tray_commands(platform::Shell& shell) {
         if (!changed) return changed.error();
         return Json(nullptr);
       });
-  shell.add_command("tray.describe", CommandRuns::on_worker,
-                    [&shell](const Json&) -> CommandAnswer {
-                      platform::Tray* tray = shell.tray(app_identity::kTrayId);
-                      return tray == nullptr ? Json(nullptr) : tray->describe();
-                    });
+  shell.add_command("tray.describe", CommandRuns::at_once, [&shell](const Json&) -> CommandAnswer {
+    platform::Tray* tray = shell.tray(app_identity::kTrayId);
+    return tray == nullptr ? Json(nullptr) : tray->describe();
+  });
 }
 
 }  // namespace korvi::app

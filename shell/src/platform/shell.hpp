@@ -82,7 +82,8 @@ class Tray {
  public:
   virtual ~Tray() = default;
   /// Decodes `png` and shows it with `tooltip`. Thread-safe; the change happens on the
-  /// main thread and the call waits for it so that failures can be answered.
+  /// main thread and the call waits for it so that failures can be answered. Calls made on
+  /// the main thread apply at once, in the order they were made.
   virtual Result<void> set_look(const std::string& png, const std::string& tooltip) = 0;
   /// What the icon shows now (tooltip, attention colours, screen area), for diagnostics.
   virtual Json describe() const = 0;

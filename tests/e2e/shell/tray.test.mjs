@@ -40,6 +40,44 @@ test('set_tray_status picks the image and tooltip by exact status text', async (
   }
 });
 
+test('rapid status changes leave the tray showing the last one sent', async () => {
+  const home = makeHome();
+  const shell = await openShell(home);
+  try {
+    const { session } = shell;
+    await trayIcon(session);
+    // The interface sends "idle" for the old value and then the new value without waiting in
+    // between; a burst of calls must end on the last one sent however they are scheduled.
+    const looks = {
+      'needs-you': ['Korvi \u00b7 a bot needs you', 'amber'],
+      working: ['Korvi \u00b7 bots are working', 'green'],
+      idle: ['Korvi', null],
+    };
+    for (const [burst, last] of [['needs-you', 'idle'], ['idle', 'needs-you'], ['needs-you', 'working']]) {
+      const sent = await session.executeAsync(
+        `const [burst, last, done] = arguments;
+         const calls = [];
+         for (let i = 0; i < 60; i += 1) {
+           calls.push(window.__KORVI__.invoke('set_tray_status', { status: burst }));
+         }
+         calls.push(window.__KORVI__.invoke('set_tray_status', { status: last }));
+         Promise.all(calls).then(() => done(true), (error) => done(String(error)));`,
+        burst,
+        last,
+      );
+      assert.equal(sent, true);
+      const icon = (await session.invoke('tray.describe')).value;
+      const [tooltip, dot] = looks[last];
+      assert.equal(icon.tooltip, tooltip, `after a burst of ${burst} and then ${last}`);
+      assert.equal(icon.amber_pixels > 0, dot === 'amber');
+      assert.equal(icon.green_pixels > 0, dot === 'green');
+    }
+  } finally {
+    await shell.close();
+    home.remove();
+  }
+});
+
 test('a left click on the tray icon restores the window without opening the menu', async () => {
   const home = makeHome();
   const shell = await openShell(home);
