@@ -71,7 +71,7 @@ int run(int argc, char** argv) {
       });
   const PaymentStanding payment = billing::payment_standing();
   Services services{*config, db, live, payment, {}, *dummy};
-  demo::DemoBot bot;
+  demo::DemoBot bot(services);
   chat::Hub hub(ioc.get_executor(), services, bot);
   const std::filesystem::path releases = config->releases_dir.empty()
                                              ? data_dir / "releases"

@@ -16,6 +16,7 @@
 #include "http/reply.hpp"
 #include "me/routes.hpp"
 #include "notifications/routes.hpp"
+#include "pages/routes.hpp"
 #include "uploads/routes.hpp"
 #include "web/static_files.hpp"
 #include "workspaces/routes.hpp"
@@ -57,6 +58,7 @@ App::App(Services& services, chat::Hub& chat, std::filesystem::path web_root,
   router_.add(uploads::storage_routes());
   router_.add(approvals::routes(chat));
   router_.add(audit::routes());
+  router_.add(pages::routes());
 }
 
 Reply App::handle(const Request& req) {

@@ -319,11 +319,37 @@ CREATE TABLE notification_devices (
 );
 )sql";
 
+// Pages a workspace's people and bots write together. A page's row holds its newest version;
+// every saved version, the newest included, stays in page_revisions so nothing written is lost.
+constexpr std::string_view kPages = R"sql(
+CREATE TABLE pages (
+  id TEXT PRIMARY KEY,
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  agent_id TEXT NOT NULL REFERENCES agents(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  content TEXT NOT NULL,
+  version INTEGER NOT NULL,
+  updated_by TEXT NOT NULL,
+  updated_at INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX pages_by_agent ON pages (agent_id, updated_at);
+CREATE TABLE page_revisions (
+  page_id TEXT NOT NULL REFERENCES pages(id) ON DELETE CASCADE,
+  version INTEGER NOT NULL,
+  title TEXT NOT NULL,
+  content TEXT NOT NULL,
+  updated_by TEXT NOT NULL,
+  updated_at INTEGER NOT NULL,
+  PRIMARY KEY (page_id, version)
+);
+)sql";
+
 }  // namespace
 
 const std::vector<std::string_view>& migrations() {
   static const std::vector<std::string_view> steps = {
-      kAccounts, kWorkspaces, kBilling, kChat, kCrew, kFilesAndAudit, kNotifications};
+      kAccounts, kWorkspaces, kBilling, kChat, kCrew, kFilesAndAudit, kNotifications, kPages};
   return steps;
 }
 

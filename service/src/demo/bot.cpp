@@ -11,20 +11,38 @@ namespace asio = boost::asio;
 namespace {
 
 using Script = asio::awaitable<TurnEnd> (*)(const TurnRequest&, TurnIo&);
+/// A showcase that writes to the service's own records, such as pages.
+using WritingScript = asio::awaitable<TurnEnd> (*)(const TurnRequest&, TurnIo&, Services&);
 
 struct Showcase {
   std::string_view word;
   Script script;
+  WritingScript writing = nullptr;
 };
 
 constexpr auto kShowcases = std::to_array<Showcase>({
-    {"steps", demo_steps},     {"tools", demo_tools},       {"permission", demo_permission},
-    {"payment", demo_payment}, {"question", demo_question}, {"ask", demo_ask},
-    {"app", demo_app},         {"card", demo_card},         {"file", demo_file},
-    {"error", demo_error},     {"long", demo_long},         {"echo", demo_echo},
-    {"code", demo_code},       {"math", demo_math},         {"diagram", demo_diagram},
-    {"chart", demo_chart},     {"rich", demo_rich},         {"busy", demo_busy},
+    {"steps", demo_steps},
+    {"tools", demo_tools},
+    {"permission", demo_permission},
+    {"payment", demo_payment},
+    {"question", demo_question},
+    {"ask", demo_ask},
+    {"app", demo_app},
+    {"card", demo_card},
+    {"file", demo_file},
+    {"error", demo_error},
+    {"long", demo_long},
+    {"echo", demo_echo},
+    {"code", demo_code},
+    {"math", demo_math},
+    {"diagram", demo_diagram},
+    {"chart", demo_chart},
+    {"rich", demo_rich},
+    {"busy", demo_busy},
     {"memory", demo_memory},
+    {"page", nullptr, demo_page},
+    {"tracker", nullptr, demo_tracker},
+    {"tick", nullptr, demo_tick},
 });
 
 constexpr std::string_view kHelp =
@@ -34,7 +52,7 @@ constexpr std::string_view kHelp =
     "long, "
     "/demo busy, /demo code, /demo math, /demo diagram, /demo chart, /demo rich (all of them in "
     "one "
-    "reply), /demo echo <text>.";
+    "reply), /demo echo <text>, /demo page, /demo tracker, /demo tick <page title>.";
 
 // The word after "/demo", lower-cased, when the message starts with it.
 std::optional<std::string> showcase_word(std::string_view text) {
@@ -94,7 +112,9 @@ asio::awaitable<bool> stream_text(TurnIo& io, std::string_view text) {
 asio::awaitable<TurnEnd> DemoBot::reply(const TurnRequest& request, TurnIo& io) {
   if (auto word = showcase_word(request.text)) {
     for (const auto& showcase : kShowcases) {
-      if (showcase.word == *word) co_return co_await showcase.script(request, io);
+      if (showcase.word != *word) continue;
+      if (showcase.script != nullptr) co_return co_await showcase.script(request, io);
+      co_return co_await showcase.writing(request, io, *svc_);
     }
     co_await stream_text(io, kHelp);
     co_return TurnEnd{};

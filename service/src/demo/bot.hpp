@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "chat/bot_engine.hpp"
+#include "core/services.hpp"
 
 namespace korvi::service::demo {
 
@@ -19,7 +20,13 @@ using chat::TurnRequest;
 /// bot's instructions, and messages starting with "/demo" make it show every kind of frame.
 class DemoBot : public BotEngine {
  public:
+  /// The showcases that write pages do so through `services`, which must outlive the bot.
+  explicit DemoBot(Services& services) : svc_(&services) {}
+
   boost::asio::awaitable<TurnEnd> reply(const TurnRequest& request, TurnIo& io) override;
+
+ private:
+  Services* svc_;
 };
 
 /// Streams `text` as `delta` frames of one word each at the turn's pace; false when stopped.
@@ -55,5 +62,10 @@ boost::asio::awaitable<TurnEnd> demo_rich(const TurnRequest& request, TurnIo& io
 boost::asio::awaitable<TurnEnd> demo_busy(const TurnRequest& request, TurnIo& io);
 /// A saved-memory card and a suggestion to change a memory.
 boost::asio::awaitable<TurnEnd> demo_memory(const TurnRequest& request, TurnIo& io);
+/// Pages the bot writes during the turn: a plan, a tracker it ticks off as it works, and one more
+/// tick on a page named after "/demo tick ", so a change can land while someone edits the page.
+boost::asio::awaitable<TurnEnd> demo_page(const TurnRequest& request, TurnIo& io, Services& svc);
+boost::asio::awaitable<TurnEnd> demo_tracker(const TurnRequest& request, TurnIo& io, Services& svc);
+boost::asio::awaitable<TurnEnd> demo_tick(const TurnRequest& request, TurnIo& io, Services& svc);
 
 }  // namespace korvi::service::demo
