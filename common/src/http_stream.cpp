@@ -92,11 +92,16 @@ Result<void> StreamingRequest::Transfer::configure(CURL* easy, detail::CurlSlist
   bool ok = set(CURLOPT_URL, spec.url.c_str()) && set(CURLOPT_PROTOCOLS_STR, "http,https") &&
             set(CURLOPT_FOLLOWLOCATION, 0L) && set(CURLOPT_NOSIGNAL, 1L) &&
             set(CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds) &&
-            set(CURLOPT_ACCEPT_ENCODING, "") && set(CURLOPT_ERRORBUFFER, error_buffer.data()) &&
+            set(CURLOPT_ERRORBUFFER, error_buffer.data()) &&
             set(CURLOPT_HEADERFUNCTION, &Transfer::on_header) && set(CURLOPT_HEADERDATA, this) &&
             set(CURLOPT_WRITEFUNCTION, &Transfer::on_body) && set(CURLOPT_WRITEDATA, this) &&
             set(CURLOPT_NOPROGRESS, 0L) && set(CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress) &&
             set(CURLOPT_XFERINFODATA, this) && set(CURLOPT_USERAGENT, "Korvi");
+  if (spec.accept_compressed) ok = ok && set(CURLOPT_ACCEPT_ENCODING, "");
+  if (spec.stall_timeout) {
+    ok = ok && set(CURLOPT_LOW_SPEED_LIMIT, 1L) &&
+         set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(spec.stall_timeout->count()));
+  }
   bool has_content_type = false;
   for (const auto& [name, value] : spec.headers) {
     has_content_type = has_content_type || detail::equals_ignore_case(name, "content-type");

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +83,7 @@ class FakeShell : public platform::Shell {
     listeners.emplace_back(std::move(event), std::move(handler));
   }
   void dispatch(std::function<void()> task) override { task(); }
+  std::stop_token stop_token() const override { return stopping.get_token(); }
   platform::Window* window(std::string_view label) override {
     return label == "main" ? main_window : nullptr;
   }
@@ -106,6 +108,7 @@ class FakeShell : public platform::Shell {
   platform::Window* main_window = nullptr;  ///< What window("main") answers.
   platform::Tray* main_tray = nullptr;      ///< What tray(id) answers.
   int exit_code = 0;
+  std::stop_source stopping;  ///< What stop_token() follows.
 };
 
 }  // namespace korvi::testing

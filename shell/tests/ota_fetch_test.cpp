@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
+#include <stop_token>
 #include <thread>
 
+#include "korvi/common/http_client.hpp"
 #include "ota/download.hpp"
 #include "ota/manifest.hpp"
 #include "ota/ota.hpp"
@@ -237,6 +241,26 @@ TEST_F(FetchTest, AnEscapingEntryFailsAndLeavesNoWorkingFolder) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "ota" / "bundles" / ".." / "x"));
 }
 
+TEST_F(FetchTest, AStalledReleaseServerIsLeftAndTheNextFetchRuns) {
+  // Answers nothing until the client leaves.
+  auto stalling = std::make_unique<testing::LoopbackHttpServer>(
+      [](const testing::ReceivedRequest&, testing::Connection& c) { c.wait_closed(60s); });
+  OtaSettings stalled = settings(key.public_base64());
+  stalled.release_url = stalling->url("");
+  stalled.stall_timeout = 1s;
+  Ota ota(stalled);
+  auto first = std::async(std::launch::async, [&ota] { return ota.fetch(); });
+  auto second = std::async(std::launch::async, [&ota] { return ota.fetch(); });
+  const bool ended = first.wait_for(20s) == std::future_status::ready &&
+                     second.wait_for(20s) == std::future_status::ready;
+  const std::size_t asked = stalling->requests().size();
+  stalling.reset();  // Lets fetches that are still waiting end, should the time-out not work.
+  ASSERT_TRUE(ended) << "a stalled fetch still waits";
+  EXPECT_FALSE(first.get().ok());
+  EXPECT_FALSE(second.get().ok());
+  EXPECT_EQ(asked, 2u);
+}
+
 TEST(Download, RefusesBodiesOverTheLimitWithoutReadingThem) {
   testing::LoopbackHttpServer server([](const testing::ReceivedRequest&, testing::Connection& c) {
     c.send("HTTP/1.1 200 OK\r\nContent-Length: 104857601\r\nConnection: close\r\n\r\nabc");
@@ -252,6 +276,45 @@ TEST(Download, CountsTheBodyWhenNoLengthIsAnnounced) {
   });
   EXPECT_EQ(download(server.url("/x"), 1999, "too big").error().message, "too big");
   EXPECT_EQ(download(server.url("/x"), 2000, "too big")->size(), 2000u);
+}
+
+TEST(Download, GivesUpOnATransferThatStopsMoving) {
+  // Before the answer's head, and in the middle of its body.
+  for (const std::string sent : {"", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nabc"}) {
+    testing::LoopbackHttpServer server(
+        [sent](const testing::ReceivedRequest&, testing::Connection& c) {
+          c.send(sent);
+          c.wait_closed(60s);
+        });
+    const auto started = std::chrono::steady_clock::now();
+    const auto answer =
+        download(server.url("/stalls"), kMaxBundleBytes, "too big", {}, DownloadControl{1s, {}});
+    EXPECT_FALSE(answer.ok()) << sent;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 15s) << sent;
+  }
+}
+
+TEST(Download, EndsAtOnceWhenStopIsRequested) {
+  testing::LoopbackHttpServer server(
+      [](const testing::ReceivedRequest&, testing::Connection& c) { c.wait_closed(60s); });
+  std::stop_source stop;
+  auto answer = std::async(std::launch::async, [&] {
+    return download(server.url("/stalls"), kMaxBundleBytes, "too big", {},
+                    DownloadControl{kStallTimeout, stop.get_token()});
+  });
+  std::this_thread::sleep_for(200ms);
+  stop.request_stop();
+  ASSERT_EQ(answer.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(answer.get().error().message, http::kCancelledText);
+}
+
+TEST(Download, AsksForTheBytesAsStoredWithoutCompression) {
+  testing::LoopbackHttpServer server([](const testing::ReceivedRequest&, testing::Connection& c) {
+    c.send(testing::http_answer(200, "OK", "archive bytes"));
+  });
+  ASSERT_EQ(download(server.url("/korvi.tar.gz"), 100, "too big").value(), "archive bytes");
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].header("accept-encoding"), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <stop_token>
 
 #include "korvi/common/base64.hpp"
 #include "lib/http_fetch_args.hpp"
@@ -22,6 +23,9 @@ bool status_has_no_body(long status) {
 struct Facility {
   std::shared_ptr<http::CookieStore> cookies;
   RequestTable requests;
+  // Waits for answers end at once when the program quits, so quitting never waits for a
+  // quiet event stream.
+  std::stop_token stop;
 
   CommandAnswer fetch(const Json& args) {
     auto spec = read_fetch_args(args, compiled_http_allowlist());
@@ -40,6 +44,7 @@ struct Facility {
     if (request.sent.exchange(true)) {
       return fail("Request " + std::to_string(*rid) + " was already sent");
     }
+    const std::stop_callback cancel_on_stop(stop, [&request] { request.request.cancel(); });
     auto head = request.request.wait_head();
     if (!head) {
       requests.remove(*rid);
@@ -63,6 +68,7 @@ struct Facility {
       requests.remove(*rid);  // Also stops whatever the server may still be sending.
       return Json{{"chunk", ""}, {"done", true}};
     }
+    const std::stop_callback cancel_on_stop(stop, [&request] { request.request.cancel(); });
     auto chunk = request.request.read_chunk();
     if (!chunk || chunk->done) requests.remove(*rid);
     if (!chunk) return chunk.error();
@@ -81,6 +87,7 @@ struct Facility {
 
 void register_http_facility(platform::Shell& shell, const HttpFacilitySettings& settings) {
   auto facility = std::make_shared<Facility>();
+  facility->stop = shell.stop_token();
   if (!settings.cookie_file.empty()) {
     auto store = http::CookieStore::open(settings.cookie_file);
     if (store) {

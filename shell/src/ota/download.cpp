@@ -1,6 +1,7 @@
 #include "ota/download.hpp"
 
 #include <charconv>
+#include <stop_token>
 
 #include "korvi/common/http_client.hpp"
 
@@ -80,10 +81,16 @@ std::string_view reason_phrase(long status) {
 }
 
 Result<std::string> download(const std::string& url, std::size_t max_bytes,
-                             std::string_view too_big_text, const DownloadObserver& observer) {
+                             std::string_view too_big_text, const DownloadObserver& observer,
+                             const DownloadControl& control) {
   http::RequestSpec spec;
   spec.url = url;
+  spec.stall_timeout = control.stall_timeout;
+  // A server that compressed an archive in transit would hand us other bytes than the
+  // ones that were signed.
+  spec.accept_compressed = false;
   http::StreamingRequest request(std::move(spec), nullptr);
+  const std::stop_callback cancel_on_stop(control.stop, [&request] { request.cancel(); });
   auto head = request.wait_head();
   if (!head) return head.error();
   if (head->status < 200 || head->status > 299) {

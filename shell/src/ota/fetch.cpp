@@ -2,12 +2,12 @@
 
 #include <system_error>
 
-#include "korvi/common/minisign.hpp"
 #include "ota/download.hpp"
 #include "ota/manifest.hpp"
 #include "ota/ota.hpp"
 #include "ota/reconcile.hpp"
 #include "ota/record_file.hpp"
+#include "ota/signature.hpp"
 #include "ota/unpack.hpp"
 
 namespace korvi::ota {
@@ -24,31 +24,13 @@ fs::path working_folder_for(const fs::path& bundle) {
   return working;
 }
 
-Result<void> check_signature(const std::string& public_key, const std::string& signature_text,
-                             std::string_view archive, const std::string& version) {
-  auto key_text = minisign::decode_base64_text(public_key);
-  if (!key_text) return key_text.error();
-  auto key = minisign::parse_public_key(*key_text);
-  if (!key) return key.error();
-  auto signature_file = minisign::decode_base64_text(signature_text);
-  if (!signature_file) return signature_file.error();
-  auto signature = minisign::parse_signature(*signature_file);
-  if (!signature) return signature.error();
-  if (auto verified = minisign::verify(*key, *signature, archive); !verified) {
-    return verified.error();
-  }
-  if (!signed_for(signature->trusted_comment, version)) {
-    return fail("the bundle wasn't signed for " + version);
-  }
-  return {};
-}
-
 }  // namespace
 
-Result<platform::Json> Ota::fetch() {
+Result<platform::Json> Ota::fetch(const std::stop_token& stop) {
   if (!settings_.public_key) return platform::Json(nullptr);
+  const DownloadControl control{settings_.stall_timeout, stop};
   std::lock_guard serialised(fetch_mutex_);
-  auto feed = download(feed_url(), kMaxBundleBytes, kTooBig);
+  auto feed = download(feed_url(), kMaxBundleBytes, kTooBig, {}, control);
   if (!feed) return feed.error();
   auto manifest = parse_manifest(*feed);
   if (!manifest) return manifest.error();
@@ -66,14 +48,16 @@ Result<platform::Json> Ota::fetch() {
     case FeedDecision::download:
       break;
   }
-  return download_and_stage(manifest->version, manifest->url, manifest->signature);
+  return download_and_stage(manifest->version, manifest->url, manifest->signature, control);
 }
 
 Result<platform::Json> Ota::download_and_stage(const std::string& version, const std::string& url,
-                                               const std::string& signature) {
-  auto archive = download(url, kMaxBundleBytes, kTooBig);
+                                               const std::string& signature,
+                                               const DownloadControl& control) {
+  auto archive = download(url, kMaxBundleBytes, kTooBig, {}, control);
   if (!archive) return archive.error();
-  if (auto signed_ok = check_signature(*settings_.public_key, signature, *archive, version);
+  if (auto signed_ok = check_signed_for(*settings_.public_key, signature, *archive, version,
+                                        "the bundle wasn't signed for " + version);
       !signed_ok) {
     return signed_ok.error();
   }

@@ -6,10 +6,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "korvi/common/result.hpp"
 #include "korvi/common/semver.hpp"
+#include "ota/download.hpp"
 #include "ota/record.hpp"
 #include "ota/serving_root.hpp"
 #include "ota/watchdog.hpp"
@@ -28,6 +30,8 @@ struct OtaSettings {
   std::string fingerprint;  ///< Build fingerprint of the compiled-in interface.
   std::string release_url;  ///< Base address of the release server, without a trailing slash.
   std::chrono::milliseconds confirm_window = kConfirmWindow;
+  /// How long a download may make no progress before the fetch gives up.
+  std::chrono::seconds stall_timeout = kStallTimeout;
 };
 
 /// The interface-bundle update manager: owns the update record (behind one mutex) and the
@@ -45,8 +49,8 @@ class Ota {
   /// `enabled`, `active`, `staged`, in that order.
   platform::Json status() const;
   /// Stages a newer signed bundle from the release server: its version, or null when there
-  /// is nothing new.
-  Result<platform::Json> fetch();
+  /// is nothing new. A stop request cancels its downloads.
+  Result<platform::Json> fetch(const std::stop_token& stop = {});
   /// Makes the staged bundle live and starts its confirmation watchdog; false when none.
   bool apply();
   /// Ends the probation of the running bundle, if any.
@@ -71,11 +75,13 @@ class Ota {
   void prune();
   void roll_back(const std::string& version);
   Result<platform::Json> download_and_stage(const std::string& version, const std::string& url,
-                                            const std::string& signature);
+                                            const std::string& signature,
+                                            const DownloadControl& control);
 
   const OtaSettings settings_;
   // Fetches run one at a time: two downloads of one version would share a working folder.
-  // Held across the network, so it is never the record's mutex.
+  // Held across the network, so it is never the record's mutex; the downloads' stall
+  // time-out bounds how long a stalled server can hold the next fetch.
   std::mutex fetch_mutex_;
   mutable std::mutex record_mutex_;
   UpdateRecord record_;

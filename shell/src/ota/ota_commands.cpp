@@ -8,8 +8,9 @@ void register_ota_commands(platform::Shell& shell, Ota& ota) {
   using platform::Json;
   shell.add_command("ota_status", CommandRuns::at_once,
                     [&ota](const Json&) -> CommandAnswer { return ota.status(); });
-  shell.add_command("ota_fetch", CommandRuns::on_worker,
-                    [&ota](const Json&) -> CommandAnswer { return ota.fetch(); });
+  shell.add_command(
+      "ota_fetch", CommandRuns::on_worker,
+      [&ota, stop = shell.stop_token()](const Json&) -> CommandAnswer { return ota.fetch(stop); });
   shell.add_command("ota_apply", CommandRuns::at_once,
                     [&ota](const Json&) -> CommandAnswer { return Json(ota.apply()); });
   shell.add_command("ota_confirm", CommandRuns::at_once, [&ota](const Json&) -> CommandAnswer {

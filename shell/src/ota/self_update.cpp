@@ -6,12 +6,13 @@
 
 #include <cerrno>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "korvi/common/errno_error.hpp"
 #include "korvi/common/file_descriptor.hpp"
-#include "korvi/common/minisign.hpp"
 #include "ota/download.hpp"
+#include "ota/signature.hpp"
 
 namespace korvi::ota {
 namespace fs = std::filesystem;
@@ -27,61 +28,81 @@ std::string optional_text(const nlohmann::json& json, const char* key) {
   return (it != json.end() && it->is_string()) ? it->get<std::string>() : std::string();
 }
 
-/// Reads the feed and keeps the release only when it is newer than what runs.
-Result<std::optional<AppRelease>> newer_release(const SelfUpdateSettings& settings) {
-  auto body = download(settings.release_url + "/desktop/latest.json", kMaxFeedBytes,
-                       "the release feed is too big");
-  if (!body) return body.error();
-  auto release = parse_release_feed(*body);
-  if (!release) return release.error();
-  auto version = parse_semver(release->version);
-  if (!version) return version.error();
-  if (!(*version > settings.current_version)) return std::optional<AppRelease>();
-  return std::optional<AppRelease>(std::move(*release));
-}
+/// The release server's answers and what the last check offered.
+class SelfUpdater {
+ public:
+  SelfUpdater(SelfUpdateSettings settings, platform::Shell& shell)
+      : settings_(std::move(settings)), shell_(shell), stop_(shell.stop_token()) {}
 
-Result<void> verify_release(const std::string& public_key, const std::string& signature,
-                            std::string_view bytes) {
-  auto key_text = minisign::decode_base64_text(public_key);
-  if (!key_text) return key_text.error();
-  auto key = minisign::parse_public_key(*key_text);
-  if (!key) return key.error();
-  auto signature_text = minisign::decode_base64_text(signature);
-  if (!signature_text) return signature_text.error();
-  auto parsed = minisign::parse_signature(*signature_text);
-  if (!parsed) return parsed.error();
-  return minisign::verify(*key, *parsed, bytes);
-}
+  /// Reads the feed; a release newer than what runs is remembered as the one to install.
+  Result<std::optional<AppRelease>> check() {
+    auto body = download(settings_.release_url + "/desktop/latest.json", kMaxFeedBytes,
+                         "the release feed is too big", {}, control());
+    if (!body) return body.error();
+    auto release = parse_release_feed(*body);
+    if (!release) return release.error();
+    auto version = parse_semver(release->version);
+    if (!version) return version.error();
+    if (!(*version > settings_.current_version)) return std::optional<AppRelease>();
+    const std::lock_guard lock(mutex_);
+    offered_ = *release;
+    return std::optional<AppRelease>(std::move(*release));
+  }
 
-Result<Json> install(platform::Shell& shell, const SelfUpdateSettings& settings) {
-  auto release = newer_release(settings);
-  if (!release) return release.error();
-  if (!*release) return fail("There is no newer version to install");
-  const AppRelease& found = **release;
-  DownloadObserver observer;
-  observer.on_start = [&shell](std::optional<std::size_t> length) {
-    Json payload = Json::object();
-    payload["event"] = "Started";
-    payload["content_length"] = length ? Json(*length) : Json(nullptr);
-    shell.emit(std::string(kUpdaterProgressEvent), std::move(payload));
-  };
-  observer.on_chunk = [&shell](std::string_view bytes) {
-    Json payload = Json::object();
-    payload["event"] = "Progress";
-    payload["chunk_length"] = bytes.size();
-    shell.emit(std::string(kUpdaterProgressEvent), std::move(payload));
-  };
-  auto bytes = download(found.url, kMaxReleaseBytes, "the update is too big", observer);
-  if (!bytes) return bytes.error();
-  shell.emit(std::string(kUpdaterProgressEvent), Json{{"event", "Finished"}});
-  if (auto verified = verify_release(settings.public_key, found.signature, *bytes); !verified) {
-    return verified.error();
+  /// Installs the release the person was shown, not whatever the feed says by now.
+  Result<Json> install() {
+    const std::optional<AppRelease> offered = [this] {
+      const std::lock_guard lock(mutex_);
+      return offered_;
+    }();
+    if (!offered) return fail("There is no newer version to install");
+    // Found out before the download, which would otherwise be wasted.
+    const fs::path folder = settings_.executable.parent_path();
+    if (::access(folder.c_str(), W_OK) != 0) return fail(unwritable_folder_text(folder));
+    auto bytes =
+        download(offered->url, kMaxReleaseBytes, "the update is too big", observer(), control());
+    if (!bytes) return bytes.error();
+    shell_.emit(std::string(kUpdaterProgressEvent), Json{{"event", "Finished"}});
+    if (auto verified =
+            check_signed_for(settings_.public_key, offered->signature, *bytes, offered->version,
+                             "the update wasn't signed for " + offered->version);
+        !verified) {
+      return verified.error();
+    }
+    if (auto replaced = replace_file_atomically(settings_.executable, *bytes); !replaced) {
+      return replaced.error();
+    }
+    return Json(nullptr);
   }
-  if (auto replaced = replace_file_atomically(settings.executable, *bytes); !replaced) {
-    return replaced.error();
+
+  const SelfUpdateSettings& settings() const { return settings_; }
+
+ private:
+  DownloadControl control() const { return {settings_.stall_timeout, stop_}; }
+
+  DownloadObserver observer() {
+    DownloadObserver observer;
+    observer.on_start = [this](std::optional<std::size_t> length) {
+      Json payload = Json::object();
+      payload["event"] = "Started";
+      payload["content_length"] = length ? Json(*length) : Json(nullptr);
+      shell_.emit(std::string(kUpdaterProgressEvent), std::move(payload));
+    };
+    observer.on_chunk = [this](std::string_view bytes) {
+      Json payload = Json::object();
+      payload["event"] = "Progress";
+      payload["chunk_length"] = bytes.size();
+      shell_.emit(std::string(kUpdaterProgressEvent), std::move(payload));
+    };
+    return observer;
   }
-  return Json(nullptr);
-}
+
+  const SelfUpdateSettings settings_;
+  platform::Shell& shell_;
+  const std::stop_token stop_;
+  std::mutex mutex_;
+  std::optional<AppRelease> offered_;
+};
 
 }  // namespace
 
@@ -142,23 +163,28 @@ Result<void> replace_file_atomically(const fs::path& target, std::string_view by
   return {};
 }
 
+std::string unwritable_folder_text(const fs::path& folder) {
+  return "Korvi can't update itself because this account can't write to its folder " +
+         folder.string() + ". Download the new version from the releases page.";
+}
+
 void register_self_update(platform::Shell& shell, SelfUpdateSettings settings) {
-  auto shared = std::make_shared<const SelfUpdateSettings>(std::move(settings));
+  auto updater = std::make_shared<SelfUpdater>(std::move(settings), shell);
   shell.add_command(std::string(kUpdaterCheckCommand), platform::CommandRuns::on_worker,
-                    [shared](const Json&) -> platform::CommandAnswer {
-                      auto release = newer_release(*shared);
+                    [updater](const Json&) -> platform::CommandAnswer {
+                      auto release = updater->check();
                       if (!release) return release.error();
                       if (!*release) return Json(nullptr);
                       Json answer = Json::object();
                       answer["version"] = (*release)->version;
                       answer["notes"] = (*release)->notes;
                       answer["pub_date"] = (*release)->pub_date;
-                      answer["current_version"] = shared->current_version.to_string();
+                      answer["current_version"] = updater->settings().current_version.to_string();
                       return answer;
                     });
   shell.add_command(
       std::string(kUpdaterInstallCommand), platform::CommandRuns::on_worker,
-      [shared, &shell](const Json&) -> platform::CommandAnswer { return install(shell, *shared); });
+      [updater](const Json&) -> platform::CommandAnswer { return updater->install(); });
 }
 
 }  // namespace korvi::ota

@@ -3,6 +3,7 @@
 // Application self-update on Linux: the release feed, a signed download with progress, and
 // an atomic replacement of the installed executable.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "korvi/common/result.hpp"
 #include "korvi/common/semver.hpp"
+#include "ota/download.hpp"
 #include "platform/shell.hpp"
 
 namespace korvi::ota {
@@ -38,16 +40,23 @@ struct SelfUpdateSettings {
   std::string release_url;  ///< Without a trailing slash.
   std::string public_key;   ///< Base64 minisign public-key file.
   Semver current_version;
-  std::filesystem::path executable;  ///< The installed program to replace.
+  /// The installed program to replace, as resolved at start-up: once it is replaced, the
+  /// running process's own link names the old, deleted file.
+  std::filesystem::path executable;
+  std::chrono::seconds stall_timeout = kStallTimeout;
 };
 
 /// Writes `bytes` next to `target`, flushes them, gives them `target`'s permissions and
 /// renames them over it, so the program on disk is always either the old or the new one.
 Result<void> replace_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 
+/// The failure of an install into a folder this account can't write to.
+std::string unwritable_folder_text(const std::filesystem::path& folder);
+
 /// Adds the self-update commands to the shell: `updater.check` answers null or {version,
 /// notes, pub_date, current_version}; `updater.download_and_install` downloads the release
-/// with `updater://progress` events, verifies it and installs it.
+/// the last check offered, with `updater://progress` events, verifies that it was signed
+/// for that version and installs it.
 void register_self_update(platform::Shell& shell, SelfUpdateSettings settings);
 
 }  // namespace korvi::ota

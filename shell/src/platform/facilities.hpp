@@ -28,9 +28,10 @@ Result<void> register_scheme_handler(const std::string& scheme, const std::strin
                                      const std::string& display_name,
                                      const std::string& executable);
 
-/// Replaces the running program with a fresh start of the same executable, given `args`
-/// (without the program name). Answers only when that failed.
-Result<void> restart_process(const std::vector<std::string>& args);
+/// Replaces the running program with a fresh start of `executable` (the installed path,
+/// which a self-update may have filled with a new program), given `args` (without the
+/// program name). Answers only when that failed.
+Result<void> restart_process(const std::string& executable, const std::vector<std::string>& args);
 
 }  // namespace korvi::platform
 

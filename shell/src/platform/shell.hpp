@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,6 +129,9 @@ class Shell {
   virtual void listen(std::string event, std::function<void(const Json& payload)> handler) = 0;
   /// Runs `task` on the main thread. Thread-safe.
   virtual void dispatch(std::function<void()> task) = 0;
+  /// Requested once the event loop has ended. Commands running on worker threads hand it to
+  /// their blocking work (downloads, requests); run() waits for them before it returns.
+  virtual std::stop_token stop_token() const = 0;
   /// The window with this label, or nullptr when there is none (yet, or any more).
   virtual Window* window(std::string_view label) = 0;
   /// Creates the tray icon; must be called on the main thread.

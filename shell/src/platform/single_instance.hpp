@@ -14,7 +14,8 @@ class SingleInstance {
  public:
   virtual ~SingleInstance() = default;
   /// Starts answering later launches; `on_handover` runs on a background thread with each
-  /// launch's arguments (without the program name).
+  /// launch's arguments (without the program name). Destroying the object ends that thread
+  /// and waits for it, so `on_handover` is never called afterwards.
   virtual void serve(std::function<void(std::vector<std::string>)> on_handover) = 0;
 };
 

@@ -30,6 +30,12 @@ struct RequestSpec {
   std::string url;
   Headers headers;
   std::optional<std::string> body;
+  /// Gives up when the transfer moves less than one byte a second for this long; none waits
+  /// as long as the server keeps the connection open (event streams may be quiet for long).
+  std::optional<std::chrono::seconds> stall_timeout = std::nullopt;
+  /// Offers compressed transfer, decoded on arrival. Signed downloads turn it off, so the
+  /// bytes checked are exactly the bytes the server stores.
+  bool accept_compressed = true;
 };
 
 /// The status line and headers of the final (non-1xx) answer.

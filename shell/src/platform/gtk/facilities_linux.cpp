@@ -199,15 +199,15 @@ Result<void> register_scheme_handler(const std::string& scheme, const std::strin
   return {};
 }
 
-Result<void> restart_process(const std::vector<std::string>& args) {
+Result<void> restart_process(const std::string& executable, const std::vector<std::string>& args) {
   std::vector<std::string> owned;
-  owned.emplace_back("/proc/self/exe");
+  owned.push_back(executable);
   owned.insert(owned.end(), args.begin(), args.end());
   std::vector<char*> argv;
   argv.reserve(owned.size() + 1);
   for (auto& arg : owned) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  ::execv("/proc/self/exe", argv.data());
+  ::execv(executable.c_str(), argv.data());
   return errno_error("The restart failed");
 }
 

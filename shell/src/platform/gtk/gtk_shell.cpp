@@ -43,6 +43,10 @@ void GtkShell::listen(std::string event, std::function<void(const Json&)> handle
   bridge_.listen(std::move(event), std::move(handler));
 }
 
+std::stop_token GtkShell::stop_token() const {
+  return bridge_.stop_token();
+}
+
 void GtkShell::dispatch(std::function<void()> task) {
   run_on_main(std::move(task));
 }
@@ -83,6 +87,8 @@ int GtkShell::run() {
   }
   for (const auto& hook : setup_hooks_) hook();
   gtk_main();
+  // Commands still running use objects that go away once run() returns.
+  bridge_.finish_commands();
   return exit_code_;
 }
 

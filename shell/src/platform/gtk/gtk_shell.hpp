@@ -35,6 +35,7 @@ class GtkShell final : public Shell {
   void emit(std::string event, Json payload) override;
   void listen(std::string event, std::function<void(const Json&)> handler) override;
   void dispatch(std::function<void()> task) override;
+  std::stop_token stop_token() const override;
   Window* window(std::string_view label) override;
   Result<void> add_tray(TraySettings settings) override;
   Tray* tray(std::string_view id) override;

@@ -3,8 +3,8 @@
 #include <sodium.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "platform/gtk/bridge_script.hpp"
@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kChannel = "korvi";
 constexpr const char* kNotOurs = "Commands are answered only to the app's own pages";
+constexpr const char* kClosing = "Korvi is closing";
 
 std::string random_token() {
   // libsodium is initialised by whoever first needs it; sodium_init is idempotent.
@@ -114,7 +115,7 @@ GObjectPtr<WebKitUserContentManager> ScriptBridge::create_content_manager() {
 
 gboolean ScriptBridge::on_script_message(WebKitUserContentManager* /*manager*/, JSCValue* message,
                                          WebKitScriptMessageReply* reply, gpointer self) {
-  const auto* bridge = static_cast<const ScriptBridge*>(self);
+  auto* bridge = static_cast<ScriptBridge*>(self);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
 
   WebKitWebView* view = bridge->current_view_();
@@ -149,11 +150,24 @@ gboolean ScriptBridge::on_script_message(WebKitUserContentManager* /*manager*/, 
     pending->answer(run_handler(command.handler, args));
     return TRUE;
   }
-  std::thread([handler = command.handler, args = std::move(args), pending]() mutable {
-    auto answer = std::make_shared<CommandAnswer>(run_handler(handler, args));
-    run_on_main([pending, answer] { pending->answer(*answer); });
-  }).detach();
+  const bool started =
+      bridge->threads_.start([handler = command.handler, args = std::move(args), pending] {
+        auto answer = std::make_shared<CommandAnswer>(run_handler(handler, args));
+        run_on_main([pending, answer] { pending->answer(*answer); });
+      });
+  if (!started) pending->answer(fail(kClosing));
   return TRUE;
+}
+
+void ScriptBridge::finish_commands() {
+  threads_.request_stop();
+  // A command may be waiting for the main thread (the clipboard, the window's state), so
+  // the loop keeps being served until every command has returned.
+  while (!threads_.wait_idle(std::chrono::milliseconds(10))) {
+    while (g_main_context_iteration(nullptr, FALSE) != FALSE) {
+    }
+  }
+  threads_.join();
 }
 
 }  // namespace korvi::platform::gtk

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/command_threads.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/shell.hpp"
 
@@ -30,6 +31,12 @@ class ScriptBridge {
   /// messages answered by this bridge, which must outlive it.
   GObjectPtr<WebKitUserContentManager> create_content_manager();
 
+  /// Requested once finish_commands() has begun; worker commands end their blocking work.
+  std::stop_token stop_token() const { return threads_.stop_token(); }
+  /// Refuses new worker commands, asks the running ones to stop and waits for them while
+  /// serving the main loop, which they may be waiting for. Must run on the main thread.
+  void finish_commands();
+
  private:
   struct Command {
     CommandRuns runs;
@@ -44,6 +51,7 @@ class ScriptBridge {
   std::string token_;
   std::map<std::string, Command, std::less<>> commands_;
   std::multimap<std::string, std::function<void(const Json&)>, std::less<>> listeners_;
+  CommandThreads threads_;
 };
 
 }  // namespace korvi::platform::gtk

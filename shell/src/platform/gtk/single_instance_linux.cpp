@@ -1,4 +1,5 @@
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -97,15 +99,22 @@ bool same_user(int fd) {
 class LinuxSingleInstance final : public SingleInstance {
  public:
   explicit LinuxSingleInstance(FileDescriptor listener) : listener_(std::move(listener)) {}
+  ~LinuxSingleInstance() override {
+    if (!server_.joinable()) return;
+    const std::uint64_t one = 1;
+    (void)!::write(wake_.get(), &one, sizeof one);
+    server_.join();
+  }
+  LinuxSingleInstance(const LinuxSingleInstance&) = delete;
+  LinuxSingleInstance& operator=(const LinuxSingleInstance&) = delete;
+  LinuxSingleInstance(LinuxSingleInstance&&) = delete;
+  LinuxSingleInstance& operator=(LinuxSingleInstance&&) = delete;
 
   void serve(std::function<void(std::vector<std::string>)> on_handover) override {
-    std::thread([fd = listener_.get(), on_handover = std::move(on_handover)] {
-      for (;;) {
-        FileDescriptor client(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC));
-        if (!client) {
-          if (errno == EINTR || errno == ECONNABORTED) continue;
-          return;
-        }
+    if (server_.joinable()) return;
+    wake_ = FileDescriptor(::eventfd(0, EFD_CLOEXEC));
+    server_ = std::thread([this, on_handover = std::move(on_handover)] {
+      while (FileDescriptor client = next_launch()) {
         // Another user on the machine must not be able to drive our window.
         if (!same_user(client.get())) continue;
         const auto text = receive_message(client.get());
@@ -119,11 +128,27 @@ class LinuxSingleInstance final : public SingleInstance {
         send_message(client.get(), "ok");
         on_handover(std::move(args));
       }
-    }).detach();
+    });
   }
 
  private:
+  /// Waits for the next launch's connection; an invalid descriptor once the object is being
+  /// destroyed or the listener failed.
+  FileDescriptor next_launch() {
+    for (;;) {
+      std::array<pollfd, 2> waits{{{listener_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}}};
+      const int ready = ::poll(waits.data(), waits.size(), -1);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0 || (waits[1].revents & POLLIN) != 0) return FileDescriptor();
+      FileDescriptor client(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+      if (client) return client;
+      if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) return FileDescriptor();
+    }
+  }
+
   FileDescriptor listener_;
+  FileDescriptor wake_;  // Written once to end the serving thread.
+  std::thread server_;
 };
 
 Result<bool> hand_over(const Address& address, const std::vector<std::string>& args) {
