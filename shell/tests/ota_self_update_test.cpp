@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "fake_shell.hpp"
 #include "ota/self_update.hpp"
@@ -46,19 +47,27 @@ TEST(ReplaceFile, SwapsTheContentAndKeepsTheMode) {
 
 class SelfUpdateTest : public ::testing::Test {
  protected:
+  /// Publishes `program` as `version`; the signature covers `signed_bytes` and, unless
+  /// `comment` says otherwise, names `version` in its trusted comment.
   void publish(const std::string& version, const std::string& program,
-               const std::string& signed_bytes) {
-    write_file(releases / "desktop" / "korvi-bin", program);
+               const std::string& signed_bytes, std::string comment = "") {
+    if (comment.empty()) comment = "timestamp:1\tfile:korvi\tversion:" + version;
+    const std::string name = "korvi-" + version;
+    write_file(releases / "desktop" / name, program);
     write_file(releases / "desktop" / "latest.json",
                R"({"version":")" + version +
                    R"(","notes":"n","pub_date":"d","platforms":{"linux-x86_64":{"url":")" +
-                   server.base_url() + R"(/desktop/korvi-bin","signature":")" +
-                   key.signature(signed_bytes, "timestamp:1") + "\"}}}");
+                   server.base_url() + "/desktop/" + name + R"(","signature":")" +
+                   key.signature(signed_bytes, comment) + "\"}}}");
   }
   void register_facility() {
     write_file(installed, "running program");
     register_self_update(shell, SelfUpdateSettings{server.base_url(), key.public_base64(),
                                                    parse_semver("0.12.0").value(), installed});
+  }
+  Json check() { return shell.call("updater.check", Json::object()).value(); }
+  platform::CommandAnswer install() {
+    return shell.call("updater.download_and_install", Json::object());
   }
   std::vector<Json> progress() const {
     std::vector<Json> events;
@@ -79,9 +88,9 @@ class SelfUpdateTest : public ::testing::Test {
 TEST_F(SelfUpdateTest, OffersOnlyNewerVersions) {
   register_facility();
   publish("0.12.0", "same", "same");
-  EXPECT_EQ(shell.call("updater.check", Json::object())->dump(), "null");
+  EXPECT_EQ(check().dump(), "null");
   publish("0.13.0", "new", "new");
-  EXPECT_EQ(shell.call("updater.check", Json::object())->dump(),
+  EXPECT_EQ(check().dump(),
             R"({"version":"0.13.0","notes":"n","pub_date":"d","current_version":"0.12.0"})");
 }
 
@@ -89,7 +98,8 @@ TEST_F(SelfUpdateTest, InstallsASignedReleaseWithProgress) {
   register_facility();
   const std::string program(300'000, 'p');
   publish("0.13.0", program, program);
-  const auto answer = shell.call("updater.download_and_install", Json::object());
+  ASSERT_EQ(check()["version"], "0.13.0");
+  const auto answer = install();
   ASSERT_TRUE(answer.ok()) << answer.error().message;
   EXPECT_EQ(read_file(installed), program);
   const auto events = progress();
@@ -103,13 +113,49 @@ TEST_F(SelfUpdateTest, InstallsASignedReleaseWithProgress) {
   EXPECT_EQ(received, program.size());
 }
 
+TEST_F(SelfUpdateTest, InstallsTheVersionTheCheckOfferedAndNothingWithoutACheck) {
+  register_facility();
+  publish("0.13.0", "program 0.13.0", "program 0.13.0");
+  EXPECT_EQ(install().error().message, "There is no newer version to install");
+  ASSERT_EQ(check()["version"], "0.13.0");
+  // The feed moves on while the card still shows 0.13.0.
+  publish("0.14.0", "program 0.14.0", "program 0.14.0");
+  ASSERT_TRUE(install().ok());
+  EXPECT_EQ(read_file(installed), "program 0.13.0");
+}
+
 TEST_F(SelfUpdateTest, RefusesAReleaseThatDoesNotVerify) {
   register_facility();
   publish("0.13.0", "tampered program", "the signed program");
-  const auto answer = shell.call("updater.download_and_install", Json::object());
-  ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.error().message, "The signature verification failed");
+  ASSERT_EQ(check()["version"], "0.13.0");
+  EXPECT_EQ(install().error().message, "The signature verification failed");
   EXPECT_EQ(read_file(installed), "running program");
+}
+
+TEST_F(SelfUpdateTest, RefusesAnOlderSignedProgramOfferedAsTheNewest) {
+  register_facility();
+  // A genuine older release replayed under a newer version number, and one whose signature
+  // names no version at all.
+  for (const char* comment : {"timestamp:1\tfile:korvi\tversion:0.11.0", "timestamp:1"}) {
+    publish("0.13.0", "old program", "old program", comment);
+    ASSERT_EQ(check()["version"], "0.13.0");
+    EXPECT_EQ(install().error().message, "the update wasn't signed for 0.13.0") << comment;
+    EXPECT_EQ(read_file(installed), "running program");
+  }
+}
+
+TEST_F(SelfUpdateTest, AFolderThatCannotBeWrittenIsNamedBeforeAnyDownload) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write anywhere";
+  register_facility();
+  publish("0.13.0", "new", "new");
+  ASSERT_EQ(check()["version"], "0.13.0");
+  ASSERT_EQ(::chmod(installed.parent_path().c_str(), 0555), 0);
+  const auto answer = install();
+  ::chmod(installed.parent_path().c_str(), 0755);
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error().message, unwritable_folder_text(installed.parent_path()));
+  EXPECT_NE(answer.error().message.find(installed.parent_path().string()), std::string::npos);
+  EXPECT_EQ(server.hits("/desktop/korvi-0.13.0"), 0);
 }
 
 }  // namespace

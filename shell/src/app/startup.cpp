@@ -53,10 +53,16 @@ std::string instance_key(const std::string& data_dir) {
          std::to_string(folder_hash);
 }
 
+/// The installed program's path. Read once at start-up: after a self-update replaced the
+/// file, the process's own link names the old, deleted one.
 std::string executable_path() {
   std::error_code error;
-  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string(id::kExecutable) : path.string();
+  std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  if (error) return std::string(id::kExecutable);
+  // A program started after its file was replaced still belongs at that path.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
+  return path;
 }
 
 void register_app_info(platform::Shell& shell) {
@@ -70,12 +76,14 @@ void register_app_info(platform::Shell& shell) {
   });
 }
 
-void register_process(platform::Shell& shell, std::vector<std::string> args) {
-  shell.add_command("process.restart", CommandRuns::at_once,
-                    [args = std::move(args)](const Json&) -> CommandAnswer {
-                      auto restarted = platform::restart_process(args);
-                      return restarted.error();
-                    });
+void register_process(platform::Shell& shell, std::string executable,
+                      std::vector<std::string> args) {
+  shell.add_command(
+      "process.restart", CommandRuns::at_once,
+      [executable = std::move(executable), args = std::move(args)](const Json&) -> CommandAnswer {
+        auto restarted = platform::restart_process(executable, args);
+        return restarted.error();
+      });
 }
 
 /// The updater public key compiled into this build; empty switches bundle updates off.
@@ -123,6 +131,7 @@ ota::OtaSettings ota_settings(const std::string& data_dir) {
 int run(const std::vector<std::string>& args) {
   const CommandLine line = parse_command_line(args);
   const std::string data_dir = resolve_data_dir();
+  const std::string executable = executable_path();
 
   auto claim = platform::claim_single_instance(instance_key(data_dir), args);
   if (!claim) {
@@ -172,7 +181,7 @@ int run(const std::vector<std::string>& args) {
   platform::register_clipboard(shell);
   platform::register_notifications(shell, std::string(id::kProductName));
   register_http_facility(shell, HttpFacilitySettings{data_dir + "/.cookies"});
-  register_process(shell, args);
+  register_process(shell, executable, args);
 
   // The program's own commands.
   ota::register_ota_commands(shell, ota);
@@ -181,16 +190,16 @@ int run(const std::vector<std::string>& args) {
   register_window_commands(shell);
   register_app_info(shell);
 
-  shell.on_setup([&shell, &ota] {
+  shell.on_setup([&shell, &ota, &executable] {
     if (auto version = ota.probation_version()) ota.start_watchdog(std::move(*version));
     if (auto key = updater_public_key()) {
       ota::register_self_update(
           shell, ota::SelfUpdateSettings{release_url(), std::move(*key),
-                                         parse_semver(id::kVersion).value(), executable_path()});
+                                         parse_semver(id::kVersion).value(), executable});
     }
     if (auto registered = platform::register_scheme_handler(
             std::string(id::kDeepLinkScheme), std::string(id::kIdentifier),
-            std::string(id::kProductName), executable_path());
+            std::string(id::kProductName), executable);
         !registered) {
       std::fprintf(stderr, "korvi: %s\n", registered.error().message.c_str());
     }
@@ -200,7 +209,8 @@ int run(const std::vector<std::string>& args) {
     }
   });
   const int code = shell.run();
-  // The shell is about to go; a late rollback must not reach for its window.
+  // The shell is about to go: later launches and a late rollback must not reach for it.
+  claim->primary.reset();
   ota.on_rollback({});
   return code;
 }
