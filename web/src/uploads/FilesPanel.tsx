@@ -3,11 +3,13 @@ import { useCallback, useEffect, useState } from 'react';
 import Download from 'lucide-react/icons/download';
 import Trash2 from 'lucide-react/icons/trash-2';
 import X from 'lucide-react/icons/x';
-import { GENERIC_SENTENCE } from '../lib/api/error-message.ts';
-import { openLink } from '../shell-bridge/open-link.ts';
 import { Button } from '../ui/Button.tsx';
 import { ConfirmDialog } from '../ui/ConfirmDialog.tsx';
+import { useFileOpener } from '../ui/file-opener.ts';
 import { chatFilesService, splitBySource, type ChatFilesService } from './chat-files.ts';
+import { downloadChatFile } from './download.ts';
+import { fileKind, previewKind } from './file-kind.ts';
+import { FileKindBadge } from './FileKindBadge.tsx';
 import { sizeText } from './limits.ts';
 import { uploadErrorSentence } from './upload-error.ts';
 import type { ChatFileRecord } from './wire.ts';
@@ -19,7 +21,8 @@ export interface FilesPanelProps {
   readonly botName: string;
   /** Changing it loads the list again (a message with files went out, say). */
   readonly refresh?: number;
-  readonly onClose: () => void;
+  /** Closes the panel; without it the panel is part of a larger view and has no close button. */
+  readonly onClose?: (() => void) | undefined;
   /** The service calls; the page's own unless a test replaces them. */
   readonly service?: ChatFilesService | undefined;
 }
@@ -80,13 +83,20 @@ export function FilesPanel({
   }, []);
 
   return (
-    <section aria-label="Files in this chat" className="korvi-files-panel">
-      <header className="korvi-files-panel-header">
-        <h2>Files</h2>
-        <Button variant="ghost" aria-label="Close files" onClick={onClose}>
-          <X aria-hidden size={16} />
-        </Button>
-      </header>
+    <section
+      aria-label="Files in this chat"
+      className={
+        onClose === undefined ? 'korvi-files-panel korvi-files-embedded' : 'korvi-files-panel'
+      }
+    >
+      {onClose !== undefined && (
+        <header className="korvi-files-panel-header">
+          <h2>Files</h2>
+          <Button variant="ghost" aria-label="Close files" onClick={onClose}>
+            <X aria-hidden size={16} />
+          </Button>
+        </header>
+      )}
       {load.state === 'loading' && <p className="korvi-files-status">Loading files</p>}
       {load.state === 'failed' && (
         <p className="korvi-files-status" role="alert">
@@ -171,25 +181,23 @@ interface FileRowProps {
 function FileRow({ file, service, onDelete }: FileRowProps) {
   const [failure, setFailure] = useState<string | undefined>(undefined);
   const [shownLink, setShownLink] = useState<string | undefined>(undefined);
+  const open = useFileOpener();
+  const opens =
+    open !== undefined && !file.expired && previewKind(file.name, file.mime, file.size) !== 'none';
 
   const download = async (): Promise<void> => {
     setFailure(undefined);
-    try {
-      const url = await service.downloadUrl(file.id);
-      if (!/^https?:\/\//i.test(url)) {
-        // Only a web address leaves the page; anything else the answer held is not opened.
-        throw new Error(GENERIC_SENTENCE);
-      }
-      if (!(await openLink(url))) {
-        setShownLink(url);
-      }
-    } catch (error) {
-      setFailure(uploadErrorSentence(error));
+    const outcome = await downloadChatFile(file.id, service);
+    if (outcome.kind === 'failed') {
+      setFailure(outcome.sentence);
+    } else if (outcome.kind === 'link') {
+      setShownLink(outcome.url);
     }
   };
 
   return (
     <li className="korvi-files-row" aria-label={file.name}>
+      <FileKindBadge kind={fileKind(file.name, file.mime)} />
       <div className="korvi-files-row-text">
         <span className="korvi-files-name">{file.name}</span>
         <span className={failure === undefined ? 'korvi-files-size' : 'korvi-files-error'}>
@@ -203,6 +211,17 @@ function FileRow({ file, service, onDelete }: FileRowProps) {
           </span>
         )}
       </div>
+      {opens && (
+        <Button
+          variant="ghost"
+          aria-label={`Open ${file.name}`}
+          onClick={(event) => {
+            open(file, event.currentTarget);
+          }}
+        >
+          Open
+        </Button>
+      )}
       {!file.expired && (
         <Button
           variant="ghost"

@@ -1,85 +1,102 @@
 import { useState } from 'react';
-import FileArchive from 'lucide-react/icons/file-archive';
-import FileAudio from 'lucide-react/icons/file-audio';
-import FileCode from 'lucide-react/icons/file-code';
-import FileIcon from 'lucide-react/icons/file';
-import FileImage from 'lucide-react/icons/file-image';
-import FileSpreadsheet from 'lucide-react/icons/file-spreadsheet';
-import FileText from 'lucide-react/icons/file-text';
-import FileVideo from 'lucide-react/icons/file-video';
-import { chatFilesApi } from '../../../lib/api/chat-files.ts';
-import { errorMessage } from '../../../lib/api/error-message.ts';
-import { openLink } from '../../../shell-bridge/open-link.ts';
-import { safeHref } from '../../content/index.ts';
+import Download from 'lucide-react/icons/download';
+import { downloadChatFile } from '../../../uploads/download.ts';
+import { FileKindBadge } from '../../../uploads/FileKindBadge.tsx';
+import { useFileOpener, type FileOpener } from '../../../ui/file-opener.ts';
 import type { WireChatFile } from '../../../live/frames.ts';
-import { fileChip, type FileKind } from './file-chips.ts';
+import { fileChip, type FileChip as Chip } from './file-chips.ts';
 
-const ICONS: Readonly<Record<FileKind, typeof FileIcon>> = {
-  image: FileImage,
-  audio: FileAudio,
-  video: FileVideo,
-  sheet: FileSpreadsheet,
-  code: FileCode,
-  archive: FileArchive,
-  text: FileText,
-  file: FileIcon,
-};
-
-const NOT_OPENED = "The file couldn't be opened. Try again in a moment.";
-
-// Asks for a fresh link (they expire) and hands it to the system browser; the sentence to show
-// when that fails.
-async function download(id: string): Promise<string | undefined> {
-  try {
-    const answer: unknown = await chatFilesApi.link(id);
-    const url =
-      typeof answer === 'object' && answer !== null && 'url' in answer ? answer.url : undefined;
-    // Only a web address leaves for the browser, whatever the answer held.
-    const href = typeof url === 'string' ? safeHref(url) : undefined;
-    return href !== undefined && (await openLink(href)) ? undefined : NOT_OPENED;
-  } catch (failure) {
-    return errorMessage(failure);
-  }
-}
-
-/** A message's files as chips; choosing one downloads it through the browser. */
+/** A message's files as chips: a chip opens its file's preview when there is one, else downloads it. */
 export function FileChips({ files }: { readonly files: readonly WireChatFile[] }) {
-  const [error, setError] = useState<string | undefined>(undefined);
+  const open = useFileOpener();
   if (files.length === 0) {
     return null;
   }
   return (
     <div className="korvi-msg-files">
       <ul aria-label="Files">
-        {files.map((file) => {
-          const chip = fileChip(file);
-          const Icon = ICONS[chip.kind];
-          return (
-            <li key={chip.id}>
-              <button
-                type="button"
-                className="korvi-msg-file"
-                title={`Download ${chip.name}`}
-                onClick={() => {
-                  setError(undefined);
-                  void download(chip.id).then(setError);
-                }}
-              >
-                <Icon size={16} aria-hidden="true" data-kind={chip.kind} />
-                <span className="korvi-msg-file-name">{chip.name}</span>
-                {chip.size !== undefined && (
-                  <span className="korvi-msg-file-size">{chip.size}</span>
-                )}
-              </button>
-            </li>
-          );
-        })}
+        {files.map((file) => (
+          <FileChipItem key={file.id} chip={fileChip(file)} open={open} />
+        ))}
       </ul>
-      {error !== undefined && (
-        <p role="alert" className="korvi-msg-card-error">
-          {error}
-        </p>
-      )}
     </div>
+  );
+}
+
+function FileChipItem({
+  chip,
+  open,
+}: {
+  readonly chip: Chip;
+  readonly open: FileOpener | undefined;
+}) {
+  // What the chip shows in place of its size: a failed download's sentence or a link to copy.
+  const [failure, setFailure] = useState<string | undefined>(undefined);
+  const [shownLink, setShownLink] = useState<string | undefined>(undefined);
+  const opens = chip.previewable && open !== undefined;
+  const file = { id: chip.id, name: chip.name, mime: chip.mime, size: chip.bytes };
+
+  const download = (): void => {
+    setFailure(undefined);
+    setShownLink(undefined);
+    void downloadChatFile(chip.id).then((outcome) => {
+      if (outcome.kind === 'failed') {
+        setFailure(outcome.sentence);
+      } else if (outcome.kind === 'link') {
+        setShownLink(outcome.url);
+      }
+    });
+  };
+
+  return (
+    <li className="korvi-msg-file-item" aria-label={chip.name}>
+      <button
+        type="button"
+        className="korvi-msg-file"
+        aria-label={opens ? `Open ${chip.name}` : `Download ${chip.name}`}
+        title={opens ? `Open ${chip.name}` : `Download ${chip.name}`}
+        onClick={(event) => {
+          if (opens) {
+            open(file, event.currentTarget);
+          } else {
+            download();
+          }
+        }}
+      >
+        <FileKindBadge kind={chip.kind} />
+        <span className="korvi-msg-file-name">{chip.name}</span>
+        {failure !== undefined ? (
+          <span className="korvi-msg-file-error" role="alert">
+            {failure}
+          </span>
+        ) : (
+          chip.size !== undefined && <span className="korvi-msg-file-size">{chip.size}</span>
+        )}
+      </button>
+      {opens && (
+        <button
+          type="button"
+          className="korvi-msg-file-action"
+          onClick={(event) => {
+            open(file, event.currentTarget);
+          }}
+        >
+          Open
+        </button>
+      )}
+      <button
+        type="button"
+        className="korvi-msg-file-action"
+        aria-label="Download"
+        onClick={download}
+      >
+        <Download size={14} aria-hidden="true" />
+      </button>
+      {shownLink !== undefined && (
+        <span className="korvi-msg-file-link">
+          Couldn't open your browser. Copy this link: <code>{shownLink}</code>
+        </span>
+      )}
+    </li>
   );
 }

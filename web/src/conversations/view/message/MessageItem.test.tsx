@@ -183,7 +183,9 @@ describe("the person's message", () => {
       sentAt: Date.now(),
       attachments: [{ id: 'f1', name: 'notes.csv', mime: 'text/csv', size: 2048 }],
     });
-    expect(screen.getByRole('button', { name: /notes\.csv/ }).textContent).toBe('notes.csv2 KB');
+    expect(screen.getByRole('button', { name: 'Download notes.csv' }).textContent).toBe(
+      'CSVnotes.csv2 KB',
+    );
     expect(container.querySelector('.korvi-msg-bubble')).toBeNull();
     expect(container.querySelector('time')).not.toBeNull();
   });
