@@ -2,6 +2,7 @@ import X from 'lucide-react/icons/x';
 import AgentSettingsTab from '../crew/AgentSettingsTab.tsx';
 import { useCrew } from '../crew/crew-store.ts';
 import { ModelPicker } from '../conversations/composer/ModelPicker.tsx';
+import { FilesPanel } from '../uploads/FilesPanel.tsx';
 import { Tabs } from '../ui/Tabs.tsx';
 import { Tooltip } from '../ui/Tooltip.tsx';
 import { ResizablePanel } from './ResizablePanel.tsx';
@@ -19,12 +20,10 @@ export interface AgentPanelProps {
 }
 
 // What the tabs still to be filled will hold, said to the person until they are.
-function comingText(tab: Exclude<AgentPanelTab, 'settings'>, name: string): string {
+function comingText(tab: Exclude<AgentPanelTab, 'settings' | 'files'>, name: string): string {
   switch (tab) {
     case 'computer':
       return `${name}'s computer will show here: the browser tab it works in, live, with a way to take over.`;
-    case 'files':
-      return `The files of your chat with ${name} will be listed here, to preview and download.`;
     case 'pages':
       return `The pages ${name} writes for you will be listed here, to open and read.`;
   }
@@ -83,6 +82,8 @@ export function AgentPanel({ workspaceId, agentId, tab, width, dispatch }: Agent
                   onDeleted={close}
                   modelPicker={<ModelPicker workspaceId={workspaceId} agentId={agentId} />}
                 />
+              ) : id === 'files' ? (
+                <FilesPanel agentId={agentId} botName={name} />
               ) : (
                 <p className="korvi-agent-panel-coming">{comingText(id, name)}</p>
               ),

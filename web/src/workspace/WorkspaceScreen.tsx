@@ -2,6 +2,7 @@ import { useCallback, useMemo, useReducer, useState } from 'react';
 import { SETTINGS_PAGES } from '../admin/settings/settings-pages.ts';
 import { TrayAttention } from '../conversations/TrayAttention.tsx';
 import { NotificationToasts } from '../notifications/NotificationToasts.tsx';
+import { FilePreviewHost } from '../previews/FilePreviewHost.tsx';
 import { reloadCrew, useCrewBots } from '../crew/crew-bots.ts';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
 import type { SessionRecord } from '../session/store.ts';
@@ -208,13 +209,16 @@ export default function WorkspaceScreen({
           />
           <SidePanel state={state} workspace={workspace} dispatch={dispatch} />
           <main className="korvi-workspace-main">
-            <MainArea
-              state={state}
-              session={session}
-              workspace={workspace}
-              dispatch={dispatch}
-              onNewWorkspace={onNewWorkspace}
-            />
+            {/* Files opened anywhere in the section, its agent panel included, preview here. */}
+            <FilePreviewHost>
+              <MainArea
+                state={state}
+                session={session}
+                workspace={workspace}
+                dispatch={dispatch}
+                onNewWorkspace={onNewWorkspace}
+              />
+            </FilePreviewHost>
           </main>
         </div>
         <CommandPalette
