@@ -16,6 +16,7 @@ describe('contentSecurityPolicy', () => {
     ['script-src', "'self' 'wasm-unsafe-eval'"],
     ['style-src', "'self'"],
     ['img-src', "'self' data: blob:"],
+    ['media-src', "'self' blob:"],
     ['font-src', "'self'"],
     ['connect-src', "'self' https://api.korvi.app wss://api.korvi.app"],
     ['frame-src', "'none'"],

@@ -9,6 +9,8 @@ export function contentSecurityPolicy(connectOrigins: readonly string[]): string
     // Style properties set from script are not governed by style-src, so inline styles stay off.
     ['style-src', "'self'"],
     ['img-src', "'self'", 'data:', 'blob:'],
+    // Sound and film in file previews play from copies the page made of the file (blob: URLs).
+    ['media-src', "'self'", 'blob:'],
     ['font-src', "'self'"],
     ['connect-src', "'self'", ...connectOrigins],
     ['frame-src', "'none'"],
