@@ -19,6 +19,7 @@ import {
   type OptionalDecoder,
 } from '../lib/decode.ts';
 import type { WireNotification } from '../lib/api/notifications.ts';
+import { wirePage } from '../lib/api/pages.ts';
 
 /** A field that may be absent or null; both read as absent, as the service omits or nulls them. */
 function maybe<T>(decoder: Decoder<T>): OptionalDecoder<T> {
@@ -210,7 +211,7 @@ const changeFrames = {
     agent_id: maybe(str),
     page_id: maybe(str),
     change: maybe(str),
-    page: maybe(openRecord),
+    page: maybe(wirePage),
   }),
 };
 

@@ -1,0 +1,189 @@
+// The page as it reads, edited one unit at a time in a plain text box that takes the unit's
+// place. Only the unit being edited is a text box, so a long page costs its drawing once and each
+// keystroke costs one small box.
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import type { KeyboardEvent } from 'react';
+import { PageUnit } from './PageUnit.tsx';
+import {
+  cutUnits,
+  joinUnits,
+  removeUnit,
+  replaceUnit,
+  splitLine,
+  toggleTask,
+  type Unit,
+} from './units.ts';
+
+/** Props of {@link LineEditor}. */
+export interface LineEditorProps {
+  readonly content: string;
+  readonly onChange: (content: string) => void;
+  readonly botName: string;
+  /** False for a deleted page: it is only read. */
+  readonly editable: boolean;
+}
+
+interface Editing {
+  readonly index: number;
+  /** Where the caret goes when the box opens; -1 is the end. */
+  readonly caret: number;
+  /** Changes with every move, so moving to the same unit again still places the caret. */
+  readonly move: number;
+}
+
+const BLANK: Unit = { kind: 'line', text: '' };
+
+// A box as tall as its text, so it reads like the line it replaced.
+function fit(box: HTMLTextAreaElement): void {
+  box.style.height = 'auto';
+  box.style.height = `${String(box.scrollHeight)}px`;
+}
+
+/** The default editor of a page: click any line to edit it. */
+export function LineEditor({ content, onChange, botName, editable }: LineEditorProps) {
+  const units = useMemo(() => cutUnits(content), [content]);
+  const [editing, setEditing] = useState<Editing | undefined>(undefined);
+  const box = useRef<HTMLTextAreaElement>(null);
+  const moves = useRef(0);
+
+  const editAt = useCallback((index: number, caret = -1): void => {
+    moves.current += 1;
+    setEditing({ index, caret, move: moves.current });
+  }, []);
+  const edit = useCallback(
+    (index: number) => {
+      editAt(index);
+    },
+    [editAt],
+  );
+  const toggle = useCallback(
+    (index: number) => {
+      const unit = units[index];
+      if (unit !== undefined) {
+        onChange(replaceUnit(units, index, toggleTask(unit.text)));
+      }
+    },
+    [units, onChange],
+  );
+
+  // The caret is placed once per move, after the box is drawn with its text.
+  const placed = useRef(0);
+  useLayoutEffect(() => {
+    const element = box.current;
+    if (editing === undefined || element === null) {
+      return;
+    }
+    fit(element);
+    if (placed.current !== editing.move) {
+      placed.current = editing.move;
+      element.focus();
+      const at = editing.caret < 0 ? element.value.length : editing.caret;
+      element.setSelectionRange(at, at);
+    }
+  });
+
+  // With no units an empty page is edited as one blank line.
+  const shown = units.length === 0 && editing !== undefined ? [BLANK] : units;
+  const current = editing === undefined ? undefined : shown[editing.index];
+
+  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>): void => {
+    if (editing === undefined || current === undefined) {
+      return;
+    }
+    const element = event.currentTarget;
+    const { index } = editing;
+    const atStart = element.selectionStart === 0 && element.selectionEnd === 0;
+    const atEnd =
+      element.selectionStart === element.value.length &&
+      element.selectionEnd === element.value.length;
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      setEditing(undefined);
+    } else if (
+      event.key === 'Enter' &&
+      !event.shiftKey &&
+      current.kind === 'line' &&
+      !element.value.includes('\n')
+    ) {
+      event.preventDefault();
+      const split = splitLine(element.value, element.selectionStart);
+      onChange(replaceUnit(shown, index, `${split.before}\n${split.after}`));
+      editAt(index + 1, split.caret);
+    } else if (event.key === 'Backspace' && element.value === '' && shown.length > 1) {
+      event.preventDefault();
+      onChange(removeUnit(shown, index));
+      editAt(Math.max(0, index - 1));
+    } else if (event.key === 'ArrowUp' && atStart && index > 0) {
+      event.preventDefault();
+      editAt(index - 1);
+    } else if (event.key === 'ArrowDown' && atEnd && index < shown.length - 1) {
+      event.preventDefault();
+      editAt(index + 1, 0);
+    }
+  };
+
+  const addLine = (): void => {
+    const last = units[units.length - 1];
+    if (last?.kind === 'line' && last.text.trim() === '') {
+      editAt(units.length - 1);
+      return;
+    }
+    onChange(units.length === 0 ? '' : `${joinUnits(units)}\n`);
+    editAt(units.length === 0 ? 0 : units.length);
+  };
+
+  return (
+    <div className="korvi-page-lines">
+      {shown.length === 0 ? (
+        <button
+          type="button"
+          className="korvi-page-empty"
+          disabled={!editable}
+          onClick={() => {
+            editAt(0);
+          }}
+        >
+          {`This page is empty. Click here to write, or ask ${botName} to fill it in.`}
+        </button>
+      ) : (
+        shown.map((unit, index) =>
+          editing?.index === index ? (
+            <textarea
+              key={index}
+              ref={box}
+              className="korvi-page-box"
+              aria-label={`Line ${String(index + 1)}`}
+              spellCheck
+              rows={1}
+              value={unit.text}
+              onChange={(event) => {
+                onChange(replaceUnit(shown, index, event.target.value));
+              }}
+              onKeyDown={onKeyDown}
+              onBlur={() => {
+                setEditing((now) => (now?.index === index ? undefined : now));
+              }}
+            />
+          ) : (
+            <PageUnit
+              key={index}
+              unit={unit}
+              index={index}
+              onEdit={edit}
+              onToggle={toggle}
+              editable={editable}
+            />
+          ),
+        )
+      )}
+      {editable && shown.length > 0 && (
+        <button
+          type="button"
+          className="korvi-page-add"
+          aria-label="Add a line"
+          onClick={addLine}
+        />
+      )}
+    </div>
+  );
+}
