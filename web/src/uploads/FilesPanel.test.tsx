@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { GENERIC_SENTENCE } from '../lib/api/error-message.ts';
 import { ApiError } from '../lib/api/errors.ts';
 import type { ChatFilesService } from './chat-files.ts';
+import { FileOpenerContext } from '../ui/file-opener.ts';
 import { FilesPanel } from './FilesPanel.tsx';
 import type { ChatFileRecord } from './wire.ts';
 
@@ -154,5 +155,30 @@ describe('FilesPanel', () => {
     await waitFor(() => {
       expect(calls.list).toHaveBeenCalledTimes(2);
     });
+  });
+
+  it('offers Open for files with a preview, never for expired ones or archives', async () => {
+    const open = vi.fn();
+    const report = record({ id: '2', name: 'report.csv', mime: 'text/csv', source: 'bot' });
+    render(
+      <FileOpenerContext value={open}>
+        <FilesPanel
+          agentId="bot1"
+          botName="Nova"
+          service={service([
+            report,
+            record({ id: '3', name: 'old.pdf', mime: 'application/pdf', expired: true }),
+            record({ id: '4', name: 'backup.zip', mime: 'application/zip' }),
+          ])}
+        />
+      </FileOpenerContext>,
+    );
+    const button = await screen.findByRole('button', { name: 'Open report.csv' });
+    fireEvent.click(button);
+    expect(open).toHaveBeenCalledWith(report, button);
+    expect(screen.queryByRole('button', { name: 'Open old.pdf' })).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Open backup.zip' })).toBeNull();
+    // Inside the agent panel there is nothing to close.
+    expect(screen.queryByRole('button', { name: 'Close files' })).toBeNull();
   });
 });
