@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/tray.hpp"
+#include "app/version.hpp"
 #include "korvi/common/semver.hpp"
 #include "lib/app_identity.hpp"
 #include "lib/command_line.hpp"
@@ -69,7 +70,7 @@ void register_app_info(platform::Shell& shell) {
   shell.add_command("app.info", CommandRuns::at_once, [](const Json&) -> CommandAnswer {
     Json info = Json::object();
     info["name"] = id::kProductName;
-    info["version"] = id::kVersion;
+    info["version"] = app_version();
     info["fingerprint"] = embedded::build_fingerprint();
     info["platform"] = "linux";
     return info;
@@ -119,7 +120,7 @@ ota::OtaSettings ota_settings(const std::string& data_dir) {
   ota::OtaSettings settings;
   settings.update_dir = std::filesystem::path(data_dir) / "ota";
   settings.public_key = updater_public_key();
-  settings.app_version = parse_semver(id::kVersion).value();
+  settings.app_version = parse_semver(app_version()).value();
   settings.fingerprint = std::string(embedded::build_fingerprint());
   settings.release_url = release_url();
   settings.confirm_window = confirm_window();
@@ -195,7 +196,7 @@ int run(const std::vector<std::string>& args) {
     if (auto key = updater_public_key()) {
       ota::register_self_update(
           shell, ota::SelfUpdateSettings{release_url(), std::move(*key),
-                                         parse_semver(id::kVersion).value(), executable});
+                                         parse_semver(app_version()).value(), executable});
     }
     if (auto registered = platform::register_scheme_handler(
             std::string(id::kDeepLinkScheme), std::string(id::kIdentifier),

@@ -8,7 +8,6 @@ namespace korvi::app_identity {
 
 inline constexpr std::string_view kProductName = "Korvi";
 inline constexpr std::string_view kExecutable = "korvi";
-inline constexpr std::string_view kVersion = KORVI_APP_VERSION;
 inline constexpr std::string_view kIdentifier = "com.korvi.intelligence";
 inline constexpr std::string_view kDeepLinkScheme = "korvi";
 /// The custom scheme our own files are served on; pages of this origin may call commands.

@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import net from 'node:net';
 import { promisify } from 'node:util';
-import { WebDriver } from './webdriver.mjs';
+import { Session, WebDriver } from './webdriver.mjs';
 
 const run = promisify(execFile);
 export const repo = resolve(import.meta.dirname, '../../..');
@@ -31,7 +31,7 @@ export async function waitFor(probe, { timeoutMs = 10000, intervalMs = 100, what
   throw new Error(`Timed out waiting for ${what} (last: ${last instanceof Error ? last.message : JSON.stringify(last)})`);
 }
 
-function freePort() {
+export function freePort() {
   return new Promise((done, failed) => {
     const server = net.createServer();
     server.once('error', failed);
@@ -65,6 +65,33 @@ export async function startDriver(env) {
   const driver = new WebDriver(`http://127.0.0.1:${port}`);
   await waitFor(() => driver.request('GET', '/status').then(() => true), { what: 'WebKitWebDriver' });
   return { driver, child, log, stop: () => child.kill('SIGTERM') };
+}
+
+/**
+ * Starts WebKitWebDriver attached to a shell that is already running with
+ * WEBKIT_INSPECTOR_SERVER=127.0.0.1:`port`, and opens a session on its window. Unlike a
+ * session that launched the shell, this one can be opened again after the shell restarted
+ * itself in place.
+ */
+export async function attachDriver(env, port) {
+  const driverPort = await freePort();
+  const child = spawn('WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${port}`], {
+    env,
+    stdio: ['ignore', 'ignore', 'ignore'],
+  });
+  const driver = new WebDriver(`http://127.0.0.1:${driverPort}`);
+  try {
+    await waitFor(() => driver.request('GET', '/status').then(() => true), { what: 'WebKitWebDriver' });
+    const value = await waitFor(() => driver.request('POST', '/session', { capabilities: { alwaysMatch: {} } }), {
+      what: 'a session on the running shell',
+      timeoutMs: 20000,
+      intervalMs: 300,
+    });
+    return { session: new Session(driver, value.sessionId), stop: () => child.kill('SIGTERM') };
+  } catch (error) {
+    child.kill('SIGTERM');
+    throw error;
+  }
 }
 
 /** Opens a WebDriver session on a fresh start of the shell and waits for its bridge. */

@@ -1,25 +1,41 @@
 // Interface-bundle updates on the real shell: a bundle published with korvi-publish on a
 // loopback release server is fetched, offered, switched on and confirmed; a bundle whose page
-// never confirms is rolled back to the compiled-in interface and never fetched again.
+// never confirms is rolled back to the compiled-in interface and never fetched again. And the
+// application's own update: korvi-next (the same program one patch version later, built beside
+// korvi) is published, installed over a copy of the program, and runs after the restart.
 //
 // The shell under test must trust a key we can sign with. By default this suite builds its own
 // copy in build-e2e-updates with a test key (made once by korvi-publish keygen and kept there);
 // set KORVI_UPDATES_BINARY, KORVI_UPDATES_PUBLISH, KORVI_UPDATES_KEY and KORVI_UPDATES_WEB_DIST
-// (the interface compiled into that binary) to use prebuilt ones.
+// (the interface compiled into that binary) to use prebuilt ones; korvi-next is looked for beside
+// the binary unless KORVI_UPDATES_NEXT_BINARY names it.
 // KORVI_TEST_CONFIRM_SECONDS, the shell's test hook, shortens the 60-second confirmation window.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import {
+  chmodSync,
+  cpSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  readlinkSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { join, normalize } from 'node:path';
-import { makeHome, repo, startDriver, waitFor, sleep } from '../lib/harness.mjs';
+import { dirname, join, normalize } from 'node:path';
+import { attachDriver, freePort, makeHome, repo, startDriver, waitFor, sleep } from '../lib/harness.mjs';
 
 const buildDir = join(repo, 'build-e2e-updates');
 const confirmSeconds = 5;
 const webDist = process.env.KORVI_UPDATES_WEB_DIST ?? join(buildDir, 'web-dist');
 let binary;
+let nextBinary;
 let publishTool;
 let secretKey;
 let server;
@@ -42,6 +58,7 @@ function sameTree(a, b) {
 function prepareShell() {
   if (process.env.KORVI_UPDATES_BINARY) {
     binary = process.env.KORVI_UPDATES_BINARY;
+    nextBinary = process.env.KORVI_UPDATES_NEXT_BINARY ?? join(dirname(binary), 'korvi-next');
     publishTool = process.env.KORVI_UPDATES_PUBLISH;
     secretKey = process.env.KORVI_UPDATES_KEY;
     return;
@@ -69,9 +86,10 @@ function prepareShell() {
     cpSync(fresh, webDist, { recursive: true });
   }
   rmSync(fresh, { recursive: true, force: true });
-  run('cmake', ['-B', buildDir, `-DKORVI_UPDATER_PUBKEY=${publicKey}`, `-DKORVI_WEB_DIST=${webDist}`]);
-  run('ninja', ['-C', buildDir, 'korvi']);
+  run('cmake', ['-B', buildDir, `-DKORVI_UPDATER_PUBKEY=${publicKey}`, `-DKORVI_WEB_DIST=${webDist}`, '-DKORVI_BUILD_NEXT_VERSION=ON']);
+  run('ninja', ['-C', buildDir, 'korvi', 'korvi-next']);
   binary = join(buildDir, 'shell/korvi');
+  nextBinary = join(buildDir, 'shell/korvi-next');
   secretKey = join(keyDir, 'korvi.key');
 }
 
@@ -224,6 +242,78 @@ test('a bundle that never confirms is rolled back, and the same version is not f
     assert.equal(await value(session, 'ota_fetch'), null);
   } finally {
     await close();
+    home.remove();
+  }
+});
+
+/** Publishes `program` as the application release `version`. */
+function publishApp(program, version) {
+  execFileSync(publishTool, [
+    'app', '--binary', program, '--version', version, '--key', secretKey,
+    '--out', join(scratch, 'releases/desktop'), '--base-url', `${baseUrl}/desktop`, '--notes', 'Fixes',
+  ], { stdio: ['ignore', 'ignore', 'inherit'] });
+}
+
+/** The version one patch after `version`, as korvi-next reports it. */
+const nextPatch = (version) => {
+  const [major, minor, patch] = version.split(/[.+-]/).map(Number);
+  return `${major}.${minor}.${patch + 1}`;
+};
+
+test('an application update is installed in place and the restart runs the new program', async () => {
+  const home = makeHome();
+  // A copy stands in for the installed program, so the build's own binary stays as it is.
+  const installed = join(scratch, 'installed', 'korvi');
+  mkdirSync(dirname(installed), { recursive: true });
+  cpSync(binary, installed);
+  chmodSync(installed, 0o755);
+  const port = await freePort();
+  // The inspector server lets a driver attach to the running program, and again after the
+  // program replaced itself in the same process.
+  const env = { ...home.env, KORVI_RELEASE_URL: baseUrl, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${port}` };
+  const program = spawn(installed, ['--automation'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  program.stdout.on('data', (chunk) => (output += chunk));
+  program.stderr.on('data', (chunk) => (output += chunk));
+  let driver = await attachDriver(env, port);
+  try {
+    await pageReady(driver.session);
+    const { version: current } = await value(driver.session, 'app.info');
+    const next = nextPatch(current);
+    publishApp(nextBinary, next);
+    // The page checks at mount: reload it so it finds the release.
+    await driver.session.execute('location.reload();');
+    await pageReady(driver.session);
+    const title = await waitFor(
+      () => driver.session.execute('return document.querySelector("[role=status] h2")?.textContent ?? null;'),
+      { what: 'the update card' },
+    );
+    assert.equal(title, `Korvi ${next} is ready`);
+    const install = await waitFor(
+      () => driver.session.execute('return [...document.querySelectorAll("button")].find((b) => b.textContent === "Restart to update") ?? null;'),
+      { what: '"Restart to update"' },
+    );
+    await driver.session.click(Object.values(install)[0]);
+
+    // Installed, then restarted in the same process from the installed path: the process's
+    // program is the file now there, not the replaced one.
+    const expected = readFileSync(nextBinary);
+    await waitFor(() => readFileSync(installed).equals(expected), { what: 'the new program installed', timeoutMs: 60000 });
+    await waitFor(() => readlinkSync(`/proc/${program.pid}/exe`) === installed, {
+      what: 'the restart into the installed program',
+      timeoutMs: 30000,
+    });
+    driver.stop();
+    driver = await attachDriver(env, port);
+    await pageReady(driver.session);
+    assert.equal((await value(driver.session, 'app.info')).version, next);
+    assert.equal(await value(driver.session, 'updater.check'), null);
+    assert.equal(program.exitCode, null, output);
+  } finally {
+    driver.stop();
+    program.kill('SIGKILL');
+    rmSync(join(scratch, 'releases/desktop/latest.json'), { force: true });
+    await sleep(300);
     home.remove();
   }
 });
