@@ -2,7 +2,9 @@
 // page, live change events, bad input, and the practice bot writing pages during its turns.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
+#include <vector>
 
 #include "support/chat_socket.hpp"
 #include "support/flows.hpp"
@@ -77,12 +79,12 @@ TEST_F(PagesTest, SimultaneousSavesOnOneVersionLetExactlyOneWin) {
   auto page = make("Plan", "start");
   const std::string id = page["id"];
   for (int round = 1; round <= 5; ++round) {
-    unsigned statuses[2] = {0, 0};
-    std::thread writers[2];
-    for (int w = 0; w < 2; ++w) {
-      writers[w] = std::thread([&, w] {
+    std::array<unsigned, 2> statuses{};
+    std::vector<std::thread> writers;
+    for (std::size_t w = 0; w < statuses.size(); ++w) {
+      writers.emplace_back([&, w] {
         Client own(service.port());
-        statuses[w] = save_with(own, id, round, "writer " + std::to_string(w), owner).status;
+        statuses.at(w) = save_with(own, id, round, "writer " + std::to_string(w), owner).status;
       });
     }
     for (auto& t : writers) t.join();
@@ -175,13 +177,13 @@ TEST_F(PagesTest, ChangesGoOutLiveAndADeletedPageIsGoneForEveryone) {
 
 TEST_F(PagesTest, BadInputIsRefusedWithAnEnvelopeAndTheStoredPageStays) {
   const std::string id = make("Plan", "kept")["id"];
-  const std::string big(10 * 1000 * 1000, 'x');
+  const std::string big(std::size_t{10} * 1000 * 1000, 'x');
   auto huge = client.send("PATCH", path(id), Json({{"version", 1}, {"content", big}}).dump(),
                           owner.access_token);
   EXPECT_EQ(huge.status, 413u);
   EXPECT_EQ(huge.code(), "PAYLOAD_TOO_LARGE");
   // Just over what a page holds, in a body the service still reads.
-  auto over = save(id, 1, std::string(2 * 1024 * 1024 + 1, 'x'), owner);
+  auto over = save(id, 1, std::string((std::size_t{2} * 1024 * 1024) + 1, 'x'), owner);
   EXPECT_EQ(over.code(), "PAGE_TOO_LARGE");
 
   const struct {
@@ -209,7 +211,7 @@ TEST_F(PagesTest, BadInputIsRefusedWithAnEnvelopeAndTheStoredPageStays) {
   EXPECT_EQ(page["title"], "Plan");
   EXPECT_EQ(page["version"], 1);
   // A page just under the limit is stored whole.
-  const std::string most(2 * 1024 * 1024, 'y');
+  const std::string most(std::size_t{2} * 1024 * 1024, 'y');
   ASSERT_EQ(save(id, 1, most, owner).status, 200u);
   EXPECT_EQ(read(id)["content"], most);
 }
