@@ -15,7 +15,7 @@ class ApprovalsTest : public ::testing::Test {
   ServiceProcess service{{"--bot-pace-ms", "0"}};
   Client client{service.port()};
   Account pat = sign_up(client, "pat@example.com", "Pat Doe");
-  std::string org = create_workspace(client, pat, "Pat's crew", "INDIVIDUAL");
+  std::string org = paid_workspace(client, pat, "Pat's crew", "INDIVIDUAL");
   std::string nova = create_bot(client, pat, org, "Nova");
   ChatSocket socket{service.port()};
 

@@ -15,6 +15,12 @@ class BillingTest : public ::testing::Test {
   std::string org = create_workspace(client, owner, "Acme Robotics");
 
   Json summary() { return client.get(org_path(org, "/billing"), owner.access_token).data(); }
+
+  std::string invite(const Account& who) {
+    auto r = client.post(org_path(org, "/members"), {{"email", who.email}}, owner.access_token);
+    EXPECT_EQ(r.status, 201u) << r.body;
+    return r.data().value("id", "");
+  }
 };
 
 TEST_F(BillingTest, CheckoutThroughTheLocalPageOpensTheWorkspace) {
@@ -165,6 +171,60 @@ TEST_F(BillingTest, SeatAndPlanChangesCancelAndResume) {
   EXPECT_EQ(portal_page.status, 200u);
   EXPECT_NE(portal_page.body.find("Business"), std::string::npos);
   EXPECT_EQ(client.get(org_path(org, "/billing/payments"), owner.access_token).data()["total"], 3);
+}
+
+TEST_F(BillingTest, PlanChangesChargeTheExactDifferenceInCents) {
+  pay_for_plan(client, owner, org, "business-yearly", 2);
+  // 9900 · 365 / 30 − 99000 = 21450 per seat, for the whole year still to run.
+  const auto preview = client
+                           .post(org_path(org, "/billing/plan/preview"),
+                                 {{"plan_id", "business-monthly"}}, owner.access_token)
+                           .data();
+  EXPECT_EQ(preview["effective"], "now");
+  EXPECT_EQ(preview["charge_now"], 2 * 21450);
+  EXPECT_EQ(preview["next_bill_amount"], 2 * 9900);
+  const auto changed = client
+                           .post(org_path(org, "/billing/plan"), {{"plan_id", "business-monthly"}},
+                                 owner.access_token)
+                           .data();
+  client.send("POST", path_of(changed["payment_link"].get<std::string>()) + "/pay", "", "",
+              "text/plain");
+  auto payments = client.get(org_path(org, "/billing/payments"), owner.access_token).data();
+  EXPECT_EQ(payments["payments"][0]["amount"], 2 * 21450);
+}
+
+TEST_F(BillingTest, AScheduledSeatDecreaseHoldsInvitesToTheSmallerCount) {
+  pay_for_plan(client, owner, org, "team-monthly", 3);
+  auto bob = sign_up(client, "bob@example.com", "Bob");
+  auto cat = sign_up(client, "cat@example.com", "Cat");
+  invite(bob);
+  ASSERT_EQ(client.post(org_path(org, "/billing/seats"), {{"seats", 2}}, owner.access_token).status,
+            200u);
+  // Three seats are paid until the renewal, but only two remain after it: both are taken.
+  EXPECT_EQ(summary()["seats_free"], 0);
+  EXPECT_EQ(
+      client.post(org_path(org, "/members"), {{"email", cat.email}}, owner.access_token).code(),
+      "NO_FREE_SEAT");
+}
+
+TEST_F(BillingTest, AnOverfullWorkspaceRefusesToBeJoined) {
+  pay_for_plan(client, owner, org, "team-monthly", 3);
+  auto bob = sign_up(client, "bob@example.com", "Bob");
+  auto cat = sign_up(client, "cat@example.com", "Cat");
+  const auto bobs = invite(bob);
+  const auto cats = invite(cat);
+  // A decrease to two seats under three people, as invites checked only the current seats left.
+  edit_database(service, "UPDATE subscriptions SET scheduled_seats = 2 WHERE org_id = ?1", org);
+  EXPECT_EQ(
+      client.post("/api/v1/organizations/invites/" + cats + "/accept", nullptr, cat.access_token)
+          .code(),
+      "NO_FREE_SEAT");
+  // Cancelling one invite makes room for the other.
+  ASSERT_EQ(client.del(org_path(org, "/members/" + cats), owner.access_token).status, 200u);
+  EXPECT_EQ(
+      client.post("/api/v1/organizations/invites/" + bobs + "/accept", nullptr, bob.access_token)
+          .status,
+      200u);
 }
 
 TEST_F(BillingTest, TopUpsAndMemberVisibility) {

@@ -40,9 +40,9 @@ class ChatAccessTest : public ::testing::Test {
 };
 
 TEST_F(ChatAccessTest, EveryActionNeedsTheConnectionOwnersValidToken) {
-  auto org = create_workspace(client, owner, "Owner's own", "INDIVIDUAL");
+  auto org = paid_workspace(client, owner, "Owner's own", "INDIVIDUAL");
   auto bot = create_bot(client, owner, org, "Nova");
-  auto bobs_org = create_workspace(client, bob, "Bob's own", "INDIVIDUAL");
+  auto bobs_org = paid_workspace(client, bob, "Bob's own", "INDIVIDUAL");
   auto bobs_bot = create_bot(client, bob, bobs_org, "Pim");
   const Json open = {{"action", "open"}, {"agent_id", bot}};
 
@@ -77,7 +77,7 @@ TEST(ChatTokens, AnExpiredAccessTokenIsRefusedAndTheConnectionStays) {
   ServiceProcess service{{"--bot-pace-ms", "0", "--access-token-ttl", "1"}};
   Client client{service.port()};
   auto pat = sign_up(client, "pat@example.com");
-  auto org = create_workspace(client, pat, "Pat's", "INDIVIDUAL");
+  auto org = paid_workspace(client, pat, "Pat's", "INDIVIDUAL");
   auto bot = create_bot(client, pat, org, "Nova");
   ChatSocket socket(service.port());
   socket.send({{"action", "open"}, {"agent_id", bot}}, pat.access_token);
@@ -98,7 +98,7 @@ TEST_F(ChatAccessTest, ChangeEventsReachEverySubscribedMemberAndNeverAnyoneElse)
   auto org = create_workspace(client, owner, "Acme");
   pay_for_plan(client, owner, org, "team-monthly", 3);
   join(org, bob);
-  auto cats_org = create_workspace(client, cat, "Cat's own", "INDIVIDUAL");
+  auto cats_org = paid_workspace(client, cat, "Cat's own", "INDIVIDUAL");
 
   ChatSocket owner_laptop(service.port());
   ChatSocket owner_phone(service.port());
@@ -148,7 +148,7 @@ TEST_F(ChatAccessTest, ChangeEventsReachEverySubscribedMemberAndNeverAnyoneElse)
 }
 
 TEST_F(ChatAccessTest, BadFramesGetAnErrorFrameAndTheConnectionStays) {
-  auto org = create_workspace(client, owner, "Owner's own", "INDIVIDUAL");
+  auto org = paid_workspace(client, owner, "Owner's own", "INDIVIDUAL");
   auto nova = create_bot(client, owner, org, "Nova");
   auto rhea = create_bot(client, owner, org, "Rhea");
   ChatSocket socket(service.port());
@@ -158,7 +158,7 @@ TEST_F(ChatAccessTest, BadFramesGetAnErrorFrameAndTheConnectionStays) {
   const auto rheas_turn = socket.expect("queued").value("turn_id", "");
   socket.turn(rheas_turn);
   // A running turn of yet another person's conversation.
-  auto bobs_org = create_workspace(client, bob, "Bob's", "INDIVIDUAL");
+  auto bobs_org = paid_workspace(client, bob, "Bob's", "INDIVIDUAL");
   auto pim = create_bot(client, bob, bobs_org, "Pim");
   ChatSocket bobs(service.port());
   bobs.send({{"action", "message"}, {"agent_id", pim}, {"message", "/demo permission"}},

@@ -18,7 +18,7 @@ class ChatTurnsTest : public ::testing::Test {
   ServiceProcess service{{"--bot-pace-ms", "0"}};
   Client client{service.port()};
   Account pat = sign_up(client, "pat@example.com", "Pat Doe");
-  std::string org = create_workspace(client, pat, "Pat's crew", "INDIVIDUAL");
+  std::string org = paid_workspace(client, pat, "Pat's crew", "INDIVIDUAL");
   std::string nova = create_bot(client, pat, org, "Nova", "Outbound sales",
                                 "Keep replies short.\nNever promise discounts.");
   std::string rhea = create_bot(client, pat, org, "Rhea", "Research");

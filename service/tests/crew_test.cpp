@@ -13,7 +13,7 @@ class CrewTest : public ::testing::Test {
   Client client{service.port()};
   Account owner = sign_up(client, "owner@example.com", "Olga Owner");
   Account stranger = sign_up(client, "stranger@example.com", "Sam Stranger");
-  std::string org = create_workspace(client, owner, "Acme");
+  std::string org = paid_workspace(client, owner, "Acme");
   std::string bot = create_bot(client, owner, org, "Ada", "Researcher", "Find things.");
 
   Response put(const std::string& target, const Json& body, const std::string& token) {
@@ -65,7 +65,7 @@ TEST_F(CrewTest, AnotherWorkspacesBotIsNotFoundAnywhere) {
   EXPECT_EQ(client.del(base, stranger.access_token).code(), "AGENT_NOT_FOUND");
   EXPECT_EQ(client.get("/api/v1/agents/nope/tools", owner.access_token).code(), "AGENT_NOT_FOUND");
   // A stranger's own workspace cannot take the bot into a department or pin it.
-  auto theirs = create_workspace(client, stranger, "Elsewhere");
+  auto theirs = paid_workspace(client, stranger, "Elsewhere");
   EXPECT_EQ(client
                 .post("/api/v1/pins", {{"org_id", theirs}, {"kind", "bot"}, {"id", bot}},
                       stranger.access_token)

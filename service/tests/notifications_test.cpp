@@ -19,7 +19,7 @@ class NotificationsTest : public ::testing::Test {
   ServiceProcess service{{"--bot-pace-ms", "0"}};
   Client client{service.port()};
   Account pat = sign_up(client, "pat@example.com", "Pat Doe");
-  std::string org = create_workspace(client, pat, "Pat's crew", "INDIVIDUAL");
+  std::string org = paid_workspace(client, pat, "Pat's crew", "INDIVIDUAL");
   std::string nova = create_bot(client, pat, org, "Nova", "Outbound sales");
 
   // Sends a message to Nova and returns the turn id.
@@ -92,7 +92,7 @@ TEST(NotificationReplies, AReplyNobodyWatchedBecomesAReplyNotification) {
   ServiceProcess service{{"--bot-pace-ms", "5"}};
   Client client{service.port()};
   auto pat = sign_up(client, "pat@example.com", "Pat Doe");
-  auto org = create_workspace(client, pat, "Pat's crew", "INDIVIDUAL");
+  auto org = paid_workspace(client, pat, "Pat's crew", "INDIVIDUAL");
   auto nova = create_bot(client, pat, org, "Nova", "Outbound sales");
   auto items = [&] {
     return client.get("/api/v1/notifications", pat.access_token).data()["notifications"];
@@ -139,7 +139,7 @@ TEST_F(NotificationsTest, SwitchedOffKindsAreNotCreated) {
 TEST_F(NotificationsTest, AnInviteTellsTheInviteeLiveAndInTheirList) {
   Account bob = sign_up(client, "bob@example.com", "Bob");
   ChatSocket bobs(service.port());
-  bobs.send({{"action", "subscribe"}, {"org_id", create_workspace(client, bob, "Bob's own")}},
+  bobs.send({{"action", "subscribe"}, {"org_id", paid_workspace(client, bob, "Bob's own")}},
             bob.access_token);
   bobs.expect("subscribed");
 

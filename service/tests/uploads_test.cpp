@@ -19,7 +19,7 @@ class UploadsTest : public ::testing::Test {
   ServiceProcess service{{"--bot-pace-ms", "0"}};
   Client client{service.port()};
   Account pat = sign_up(client, "pat@example.com", "Pat Doe");
-  std::string org = create_workspace(client, pat, "Pat's crew", "INDIVIDUAL");
+  std::string org = paid_workspace(client, pat, "Pat's crew", "INDIVIDUAL");
   std::string nova = create_bot(client, pat, org, "Nova");
 
   Response start(const std::string& name, std::int64_t size, const std::string& bot = "",
@@ -114,7 +114,7 @@ TEST_F(UploadsTest, UploadCompleteListDownloadAttachAndDelete) {
 
 TEST_F(UploadsTest, StartRefusesBadNamesSizesAndBots) {
   Account bob = sign_up(client, "bob@example.com", "Bob");
-  const auto bobs_org = create_workspace(client, bob, "Bob's", "INDIVIDUAL");
+  const auto bobs_org = paid_workspace(client, bob, "Bob's", "INDIVIDUAL");
   const auto bobs_bot = create_bot(client, bob, bobs_org, "Echo");
   struct Case {
     std::string label, name;
@@ -209,7 +209,7 @@ TEST_F(UploadsTest, StorageAddressRefusesForgedExpiredOversizedAndRepeatedPuts) 
 TEST_F(UploadsTest, AnotherPersonsFilesAreOutOfReach) {
   const auto id = upload("secret.txt", "top secret");
   Account bob = sign_up(client, "bob@example.com", "Bob");
-  const auto bobs_org = create_workspace(client, bob, "Bob's", "INDIVIDUAL");
+  const auto bobs_org = paid_workspace(client, bob, "Bob's", "INDIVIDUAL");
   const auto bobs_bot = create_bot(client, bob, bobs_org, "Echo");
   const std::string file = "/api/v1/chat/files/" + id;
   EXPECT_EQ(client.post(file + "/complete", nullptr, bob.access_token).code(), "FILE_NOT_FOUND");

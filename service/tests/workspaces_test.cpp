@@ -1,6 +1,7 @@
 // Workspaces, members and invites, and the walls between workspaces.
 #include <gtest/gtest.h>
 
+#include "support/chat_socket.hpp"
 #include "support/flows.hpp"
 #include "support/service_process.hpp"
 
@@ -92,6 +93,56 @@ TEST_F(WorkspacesTest, CreateInviteAcceptChangeRoleAndRemove) {
   ASSERT_EQ(client.del(org_path(org, "/members/" + member_id), owner.access_token).status, 200u);
   EXPECT_TRUE(client.get("/api/v1/organizations", bob.access_token).data().empty());
   EXPECT_EQ(client.get(org_path(org), owner.access_token).data()["members"].size(), 1u);
+}
+
+TEST_F(WorkspacesTest, AnUnpaidWorkspaceOpensOnlyItsBillingToItsManagers) {
+  auto org = create_workspace(client, owner, "Acme Robotics");
+  const auto refused = client.get(org_path(org), owner.access_token);
+  EXPECT_EQ(refused.status, 402u);
+  EXPECT_EQ(refused.code(), "PLAN_REQUIRED");
+  EXPECT_EQ(
+      client.post("/api/v1/agents", {{"org_id", org}, {"name", "Ada"}}, owner.access_token).code(),
+      "PLAN_REQUIRED");
+  ChatSocket socket(service.port());
+  socket.send({{"action", "subscribe"}, {"org_id", org}}, owner.access_token);
+  EXPECT_EQ(socket.expect("error")["code"], "PLAN_REQUIRED");
+  // The owner pays through billing, which stays open; then everything opens.
+  EXPECT_EQ(client.get(org_path(org, "/billing"), owner.access_token).status, 200u);
+  pay_for_plan(client, owner, org, "team-monthly", 3);
+  EXPECT_EQ(client.get(org_path(org), owner.access_token).status, 200u);
+  const auto bot = create_bot(client, owner, org, "Ada");
+  join(org, bob, "ADMIN");
+  join(org, cat, "MEMBER");
+
+  // When the plan is over, members are shut out; the admin may still pay for it again.
+  edit_database(service, "UPDATE subscriptions SET status = 'CANCELLED' WHERE org_id = ?1", org);
+  EXPECT_EQ(client.get("/api/v1/organizations", cat.access_token).data()[0]["pending_payment"],
+            true);
+  struct Case {
+    const Account* who;
+    std::string method, path;
+    std::string code;  ///< Empty: answered.
+  };
+  const Case cases[] = {
+      {&cat, "GET", "/api/v1/agents/" + bot + "/tools", "PLAN_REQUIRED"},
+      {&cat, "GET", org_path(org, "/billing"), "PLAN_REQUIRED"},
+      {&cat, "GET", org_path(org), "PLAN_REQUIRED"},
+      {&bob, "GET", "/api/v1/agents/" + bot + "/memory", "PLAN_REQUIRED"},
+      {&bob, "GET", org_path(org), "PLAN_REQUIRED"},
+      {&bob, "GET", org_path(org, "/audit"), "PLAN_REQUIRED"},
+      {&bob, "GET", org_path(org, "/billing"), ""},
+      {&bob, "GET", org_path(org, "/billing/payments"), ""},
+      {&owner, "GET", org_path(org, "/billing"), ""},
+  };
+  for (const auto& c : cases) {
+    const auto r = client.send(c.method, c.path, "", c.who->access_token);
+    EXPECT_EQ(r.code(), c.code) << c.who->email << " " << c.path << ": " << r.body;
+  }
+  EXPECT_EQ(client
+                .post(org_path(org, "/billing/checkout"),
+                      {{"plan_id", "team-monthly"}, {"seats", 3}}, bob.access_token)
+                .status,
+            201u);
 }
 
 TEST_F(WorkspacesTest, DeclineAndCancelledInvites) {

@@ -45,9 +45,9 @@ Reply list(Ctx& ctx, chat::Hub& hub) {
   for (const auto& p : *rows) {
     // A request outlives its turn only in the log: after a restart nothing can take the answer.
     if (!hub.find_turn(p.turn_id)) continue;
-    auto role = workspaces::active_role(c, ctx.user().user_id, p.org_id);
-    if (!role) return internal(role.error());
-    if (!*role) continue;
+    auto standing = workspaces::standing_in(c, ctx.svc.payment, ctx.user().user_id, p.org_id);
+    if (!standing) return internal(standing.error());
+    if (!standing->role || standing->unpaid) continue;
     out.push_back(entry_json(p));
   }
   return ok(std::move(out));

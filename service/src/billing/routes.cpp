@@ -5,6 +5,7 @@
 
 #include "billing/catalog.hpp"
 #include "billing/checkout.hpp"
+#include "billing/proration.hpp"
 #include "billing/subscription.hpp"
 #include "core/crypto.hpp"
 #include "core/services.hpp"
@@ -32,7 +33,11 @@ struct Billing {
 
 // Loads the billing state into `out`, or returns the refusal. `manager` demands an owner or admin.
 std::optional<Reply> load(Ctx& ctx, db::Connection& c, Billing& out, bool manager) {
-  if (auto refusal = workspaces::load_member(ctx, c, out.me)) return refusal;
+  // Billing stays open to owners and admins while the workspace waits for payment: it is where
+  // they pay.
+  if (auto refusal =
+          workspaces::load_member(ctx, c, out.me, workspaces::WhileUnpaid::kManagersOnly))
+    return refusal;
   if (manager && !manages_billing(out.me)) {
     return forbidden("only owners and admins can manage billing");
   }
@@ -123,7 +128,8 @@ Reply summary(Ctx& ctx) {
              {"can_manage", manages_billing(b.me)},
              {"organization_type", b.me.org_type},
              {"seats_used", b.seats.used},
-             {"seats_free", running ? std::max<std::int64_t>(0, b.sub->seats - b.seats.used) : 0},
+             // Counted against a scheduled decrease too, as invites are.
+             {"seats_free", running ? std::max<std::int64_t>(0, b.seats.paid - b.seats.used) : 0},
              {"subscription", b.sub ? subscription_json(*b.sub) : Json(nullptr)},
              {"pending_order", pending_order(ctx.svc, *order)}});
   }));
@@ -256,14 +262,12 @@ std::optional<Reply> plan_change(Ctx& ctx, db::Connection& c, Billing& b, std::o
   plan = std::move(*found);
   if (auto refusal = check_plan(b, plan)) return refusal;
   const std::int64_t old_days = b.sub->billing_cycle == "YEARLY" ? 365 : 30;
-  // Compare per-day prices so monthly and yearly plans weigh alike; dearer plans start now.
-  const double old_daily =
-      static_cast<double>(b.sub->amount_per_seat) / static_cast<double>(old_days);
-  const double new_daily =
-      static_cast<double>(plan->amount) / static_cast<double>(plan->period_days());
-  const bool upgrade = new_daily > old_daily;
+  // Per-day prices are compared so monthly and yearly plans weigh alike; dearer plans start now
+  // and cost the difference over the old period, in whole cents, for the time left of it.
+  const bool upgrade =
+      dearer_per_day(b.sub->amount_per_seat, old_days, plan->amount, plan->period_days());
   const auto delta =
-      static_cast<std::int64_t>((new_daily - old_daily) * static_cast<double>(old_days));
+      per_seat_difference(b.sub->amount_per_seat, old_days, plan->amount, plan->period_days());
   preview = preview_json(*b.sub, upgrade, prorate(*b.sub, delta, b.sub->seats, old_days),
                          plan->amount * b.sub->seats);
   return std::nullopt;

@@ -16,10 +16,13 @@ Result<bool> paid(db::Connection& c, std::string_view org_id, std::int64_t now_m
   return *running > 0;
 }
 
+// A scheduled decrease already binds: members and invites beyond it would outnumber the seats
+// at the next renewal.
 Result<std::optional<std::int64_t>> seats(db::Connection& c, std::string_view org_id) {
   return db::one(
       c,
-      "SELECT seats FROM subscriptions WHERE org_id = ?1 AND status IN ('ACTIVE', "
+      "SELECT MIN(seats, COALESCE(scheduled_seats, seats)) FROM subscriptions WHERE org_id = ?1 "
+      "AND status IN ('ACTIVE', "
       "'ON_HOLD') ORDER BY created_at DESC LIMIT 1",
       [](const db::Statement& s) { return s.integer(0); }, org_id);
 }

@@ -1,7 +1,6 @@
 #include "billing/subscription.hpp"
 
-#include <cmath>
-
+#include "billing/proration.hpp"
 #include "core/crypto.hpp"
 #include "core/time.hpp"
 #include "db/query.hpp"
@@ -65,10 +64,9 @@ Result<bool> roll_period(db::Connection& c, const Subscription& sub) {
 
 std::int64_t prorate(const Subscription& sub, std::int64_t per_seat_delta, std::int64_t seats,
                      std::int64_t period_days) {
-  if (!sub.current_period_end || per_seat_delta <= 0 || seats <= 0) return 0;
-  const auto left = std::max<std::int64_t>(0, *sub.current_period_end - now_ms());
-  const double share = static_cast<double>(left) / static_cast<double>(period_days * kDayMs);
-  return std::llround(static_cast<double>(per_seat_delta * seats) * share);
+  if (!sub.current_period_end) return 0;
+  return prorated_charge(per_seat_delta, seats, *sub.current_period_end - now_ms(),
+                         period_days * kDayMs);
 }
 
 Result<std::string> record_payment(db::Connection& c, std::string_view org_id,

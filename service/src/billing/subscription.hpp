@@ -35,7 +35,8 @@ Result<bool> roll_period(db::Connection& c, const Subscription& sub);
 /// Whether roll_period has anything to do.
 bool period_over(const Subscription& sub);
 
-/// Cost of `seats` at `per_seat` for the rest of the current period, rounded to a whole unit.
+/// Cost of `seats` at `per_seat_delta` for the rest of the current period, in whole units
+/// rounded half up.
 std::int64_t prorate(const Subscription& sub, std::int64_t per_seat_delta, std::int64_t seats,
                      std::int64_t period_days);
 

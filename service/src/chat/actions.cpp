@@ -5,6 +5,7 @@
 #include "agents/store.hpp"
 #include "auth/sessions.hpp"
 #include "chat/action_context.hpp"
+#include "core/services.hpp"
 #include "workspaces/store.hpp"
 
 namespace korvi::service::chat {
@@ -20,13 +21,18 @@ void refuse_subscription(ActionCtx& ctx, const std::string& org_id, std::string_
 void subscribe(ActionCtx& ctx) {
   const auto org_id = ctx.text("org_id");
   if (!org_id || org_id->empty()) return ctx.refuse("INVALID_REQUEST", "org_id is required.");
-  auto role = workspaces::active_role(ctx.conn, ctx.user_id, *org_id);
-  if (!role) {
+  auto standing =
+      workspaces::standing_in(ctx.conn, ctx.hub.services().payment, ctx.user_id, *org_id);
+  if (!standing) {
     return refuse_subscription(ctx, *org_id, "INTERNAL_ERROR",
                                "Something went wrong on our side. Try again.");
   }
-  if (!*role) {
+  if (!standing->role) {
     return refuse_subscription(ctx, *org_id, "NOT_FOUND", "That workspace isn't one of yours.");
+  }
+  if (standing->unpaid) {
+    return refuse_subscription(ctx, *org_id, "PLAN_REQUIRED",
+                               "Choose a plan for this workspace first.");
   }
   ctx.hub.services().live.subscribe(*org_id, ctx.user_id, ctx.socket.shared_from_this());
   ctx.socket.reply({{"type", "subscribed"}, {"org_id", *org_id}});
@@ -101,13 +107,18 @@ std::optional<Addressed> address_of(const ActionCtx& ctx, bool optional) {
     return std::nullopt;
   }
   auto bot = agents::find_agent(ctx.conn, *agent_id);
-  std::optional<std::string> role;
+  std::optional<workspaces::Standing> standing;
   if (bot && *bot) {
-    auto found = workspaces::active_role(ctx.conn, ctx.user_id, (*bot)->org_id);
-    if (found) role = *found;
+    auto found =
+        workspaces::standing_in(ctx.conn, ctx.hub.services().payment, ctx.user_id, (*bot)->org_id);
+    if (found) standing = std::move(*found);
   }
-  if (!role) {
+  if (!standing || !standing->role) {
     ctx.refuse("NOT_FOUND", "That bot isn't in any of your workspaces.");
+    return std::nullopt;
+  }
+  if (standing->unpaid) {
+    ctx.refuse("PLAN_REQUIRED", "Choose a plan for this workspace first.");
     return std::nullopt;
   }
   return Addressed{*agent_id, (*bot)->org_id};

@@ -16,7 +16,8 @@ struct PaymentStanding {
   /// Whether the workspace is paid for at `now_ms`: a subscription runs and has not passed the
   /// end of a cancelled period.
   std::function<Result<bool>(db::Connection&, std::string_view org_id, std::int64_t now_ms)> paid;
-  /// The seats the running subscription pays for, or nothing without one.
+  /// The seats members and open invites may fill: those the running subscription pays for, or
+  /// fewer when a decrease is scheduled; nothing without a running subscription.
   std::function<Result<std::optional<std::int64_t>>(db::Connection&, std::string_view org_id)>
       seats;
 };

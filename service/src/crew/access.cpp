@@ -14,20 +14,22 @@ std::optional<Reply> load_bot(Ctx& ctx, db::Connection& c, BotAccess& out) {
   auto bot = agents::find_agent(c, ctx.param("agent"));
   if (!bot) return internal(bot.error());
   if (!*bot) return bot_not_found();
-  auto role = workspaces::active_role(c, ctx.user().user_id, (*bot)->org_id);
-  if (!role) return internal(role.error());
-  if (!*role) return bot_not_found();
-  out = BotAccess{std::move(**bot), std::move(**role)};
+  auto standing = workspaces::standing_in(c, ctx.svc.payment, ctx.user().user_id, (*bot)->org_id);
+  if (!standing) return internal(standing.error());
+  if (!standing->role) return bot_not_found();
+  if (standing->unpaid) return workspaces::plan_required();
+  out = BotAccess{std::move(**bot), std::move(*standing->role)};
   return std::nullopt;
 }
 
 std::optional<Reply> load_role(Ctx& ctx, db::Connection& c, std::string_view org_id,
                                std::string& role) {
   if (org_id.empty()) return bad_body("org_id is required");
-  auto found = workspaces::active_role(c, ctx.user().user_id, org_id);
+  auto found = workspaces::standing_in(c, ctx.svc.payment, ctx.user().user_id, org_id);
   if (!found) return internal(found.error());
-  if (!*found) return not_found("workspace not found");
-  role = std::move(**found);
+  if (!found->role) return not_found("workspace not found");
+  if (found->unpaid) return workspaces::plan_required();
+  role = std::move(*found->role);
   return std::nullopt;
 }
 

@@ -31,9 +31,10 @@ std::optional<Reply> load_bot(Ctx& ctx, db::Connection& c, std::string_view agen
   auto bot = agents::find_agent(c, agent_id);
   if (!bot) return internal(bot.error());
   if (!*bot) return bot_not_found();
-  auto role = workspaces::active_role(c, ctx.user().user_id, (*bot)->org_id);
-  if (!role) return internal(role.error());
-  if (!*role) return bot_not_found();
+  auto standing = workspaces::standing_in(c, ctx.svc.payment, ctx.user().user_id, (*bot)->org_id);
+  if (!standing) return internal(standing.error());
+  if (!standing->role) return bot_not_found();
+  if (standing->unpaid) return workspaces::plan_required();
   out = std::move(**bot);
   return std::nullopt;
 }
@@ -46,9 +47,10 @@ std::optional<Reply> load_own_file(Ctx& ctx, db::Connection& c, FileRecord& out)
   auto f = find_file(c, id);
   if (!f) return internal(f.error());
   if (!*f || (*f)->user_id != ctx.user().user_id) return file_not_found();
-  auto role = workspaces::active_role(c, ctx.user().user_id, (*f)->org_id);
-  if (!role) return internal(role.error());
-  if (!*role) return file_not_found();
+  auto standing = workspaces::standing_in(c, ctx.svc.payment, ctx.user().user_id, (*f)->org_id);
+  if (!standing) return internal(standing.error());
+  if (!standing->role) return file_not_found();
+  if (standing->unpaid) return workspaces::plan_required();
   out = std::move(**f);
   return std::nullopt;
 }

@@ -79,7 +79,8 @@ Reply add_member(Ctx& ctx) {
   std::optional<notifications::NewNotification> note;
   auto reply = settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
     Membership me;
-    if (auto refusal = load_member(ctx, c, me)) return *refusal;
+    // Managers of an unpaid workspace are told it has no seat to give yet.
+    if (auto refusal = load_member(ctx, c, me, WhileUnpaid::kManagersOnly)) return *refusal;
     if (me.org_type != "TEAM") {
       return fail(400, "INVALID_REQUEST", "a personal workspace can't have other members");
     }
@@ -230,6 +231,13 @@ Reply accept_invite(Ctx& ctx) {
   return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
     Membership invite;
     if (auto refusal = load_invite(ctx, c, invite)) return *refusal;
+    // The open invite already holds one of the seats it counts; joining is refused only when the
+    // workspace holds more people than its seats, as after a decrease scheduled under it.
+    auto seats = seats_of(c, ctx.svc.payment, invite.org_id);
+    if (!seats) return internal(seats.error());
+    if (seats->running && seats->used > seats->paid) {
+      return fail(409, "NO_FREE_SEAT", "every seat of this workspace is taken");
+    }
     auto joined = db::run(c, "UPDATE members SET status = 'ACTIVE', joined_at = ?1 WHERE id = ?2",
                           now_ms(), invite.member_id);
     if (!joined) return internal(joined.error());

@@ -36,7 +36,7 @@ Member read_member(const db::Statement& s) {
 
 }  // namespace
 
-std::optional<Reply> load_member(Ctx& ctx, db::Connection& c, Membership& out) {
+std::optional<Reply> load_member(Ctx& ctx, db::Connection& c, Membership& out, WhileUnpaid unpaid) {
   static const std::string sql =
       std::string(kMembershipColumns) + "WHERE m.user_id = ?1 AND o.id = ?2";
   auto found = db::one(c, sql, read_membership, ctx.user().user_id, ctx.param("org"));
@@ -44,6 +44,10 @@ std::optional<Reply> load_member(Ctx& ctx, db::Connection& c, Membership& out) {
   if (!*found || (*found)->status != "ACTIVE") return not_found("workspace not found");
   if (auto filled = fill_payment(c, ctx.svc.payment, **found, now_ms()); !filled) {
     return internal(filled.error());
+  }
+  if ((*found)->pending_payment) {
+    const bool manager = (*found)->role == "OWNER" || (*found)->role == "ADMIN";
+    if (unpaid == WhileUnpaid::kRefuse || !manager) return plan_required();
   }
   out = std::move(**found);
   return std::nullopt;
@@ -54,6 +58,22 @@ Result<std::optional<std::string>> active_role(db::Connection& c, std::string_vi
   return db::one(
       c, "SELECT role FROM members WHERE user_id = ?1 AND org_id = ?2 AND status = 'ACTIVE'",
       [](const db::Statement& s) { return s.text(0); }, user_id, org_id);
+}
+
+Result<Standing> standing_in(db::Connection& c, const PaymentStanding& payment,
+                             std::string_view user_id, std::string_view org_id) {
+  auto role = active_role(c, user_id, org_id);
+  if (!role) return role.error();
+  Standing out{std::move(*role), false};
+  if (!out.role) return out;
+  auto paid = payment.paid(c, org_id, now_ms());
+  if (!paid) return paid.error();
+  out.unpaid = !*paid;
+  return out;
+}
+
+Reply plan_required() {
+  return fail(402, "PLAN_REQUIRED", "choose a plan for this workspace first");
 }
 
 Result<std::vector<std::string>> active_member_ids(db::Connection& c, std::string_view org_id) {

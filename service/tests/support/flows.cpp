@@ -4,6 +4,9 @@
 
 #include <regex>
 
+#include "db/database.hpp"
+#include "db/query.hpp"
+
 namespace korvi::service::testing {
 
 std::string latest_code(Client& client, const std::string& email) {
@@ -74,6 +77,23 @@ std::string pay_for_plan(Client& client, const Account& owner, const std::string
   EXPECT_EQ(paid.status, 200u) << paid.body;
   EXPECT_NE(paid.body.find("korvi://billing?status=succeeded"), std::string::npos);
   return url;
+}
+
+void edit_database(const ServiceProcess& service, const std::string& sql, const std::string& arg) {
+  auto db = db::Database::open((service.data_dir() / "korvi.sqlite3").string());
+  ASSERT_TRUE(db) << db.error().message;
+  auto conn = (*db)->connection();
+  ASSERT_TRUE(conn) << conn.error().message;
+  auto done = db::run(**conn, sql, arg);
+  ASSERT_TRUE(done) << done.error().message;
+}
+
+std::string paid_workspace(Client& client, const Account& owner, const std::string& name,
+                           const std::string& type, int seats) {
+  auto org = create_workspace(client, owner, name, type);
+  pay_for_plan(client, owner, org, type == "INDIVIDUAL" ? "solo-monthly" : "team-monthly",
+               type == "INDIVIDUAL" ? 1 : seats);
+  return org;
 }
 
 }  // namespace korvi::service::testing

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "support/client.hpp"
+#include "support/service_process.hpp"
 
 namespace korvi::service::testing {
 
@@ -30,10 +31,18 @@ std::string create_workspace(Client& client, const Account& owner, const std::st
 std::string pay_for_plan(Client& client, const Account& owner, const std::string& org,
                          const std::string& plan, int seats);
 
+/// Creates a workspace and pays for it (Solo, or Team with `seats`), so its bots and chats open.
+std::string paid_workspace(Client& client, const Account& owner, const std::string& name,
+                           const std::string& type = "TEAM", int seats = 3);
+
 /// Adds a bot to a workspace and returns its id.
 std::string create_bot(Client& client, const Account& who, const std::string& org,
                        const std::string& name, const std::string& title = "",
                        const std::string& instruction = "");
+
+/// Runs `sql` with `arg` as ?1 on the service's own file behind its back, for states the API can
+/// no longer make (data of an older version, time that has passed).
+void edit_database(const ServiceProcess& service, const std::string& sql, const std::string& arg);
 
 /// Path of a workspace endpoint: /api/v1/organizations/{org}{rest}.
 std::string org_path(const std::string& org, const std::string& rest = "");
