@@ -2,6 +2,7 @@ import X from 'lucide-react/icons/x';
 import AgentSettingsTab from '../crew/AgentSettingsTab.tsx';
 import { useCrew } from '../crew/crew-store.ts';
 import { ModelPicker } from '../conversations/composer/ModelPicker.tsx';
+import { PageBrowser } from '../pages/PageBrowser.tsx';
 import { FilesPanel } from '../uploads/FilesPanel.tsx';
 import { Tabs } from '../ui/Tabs.tsx';
 import { Tooltip } from '../ui/Tooltip.tsx';
@@ -19,14 +20,9 @@ export interface AgentPanelProps {
   readonly dispatch: (action: ScreenAction) => void;
 }
 
-// What the tabs still to be filled will hold, said to the person until they are.
-function comingText(tab: Exclude<AgentPanelTab, 'settings' | 'files'>, name: string): string {
-  switch (tab) {
-    case 'computer':
-      return `${name}'s computer will show here: the browser tab it works in, live, with a way to take over.`;
-    case 'pages':
-      return `The pages ${name} writes for you will be listed here, to open and read.`;
-  }
+// What the computer tab will hold, said to the person until it is filled.
+function comingText(name: string): string {
+  return `${name}'s computer will show here: the browser tab it works in, live, with a way to take over.`;
 }
 
 function isTab(value: string): value is AgentPanelTab {
@@ -84,8 +80,10 @@ export function AgentPanel({ workspaceId, agentId, tab, width, dispatch }: Agent
                 />
               ) : id === 'files' ? (
                 <FilesPanel agentId={agentId} botName={name} />
+              ) : id === 'pages' ? (
+                <PageBrowser key={agentId} workspaceId={workspaceId} agentId={agentId} />
               ) : (
-                <p className="korvi-agent-panel-coming">{comingText(id, name)}</p>
+                <p className="korvi-agent-panel-coming">{comingText(name)}</p>
               ),
           }))}
         />

@@ -2,6 +2,7 @@ import { useCallback, useMemo, useReducer, useState } from 'react';
 import { SETTINGS_PAGES } from '../admin/settings/settings-pages.ts';
 import { TrayAttention } from '../conversations/TrayAttention.tsx';
 import { NotificationToasts } from '../notifications/NotificationToasts.tsx';
+import { PageHost } from '../pages/PageHost.tsx';
 import { FilePreviewHost } from '../previews/FilePreviewHost.tsx';
 import { reloadCrew, useCrewBots } from '../crew/crew-bots.ts';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
@@ -164,89 +165,92 @@ export default function WorkspaceScreen({
 
   return (
     <NavigationContext value={navigation}>
-      <div className="korvi-workspace">
-        <TopBar
-          session={session}
-          workspace={workspace}
-          onNewWorkspace={onNewWorkspace}
-          onWorkspaceSettings={() => {
-            dispatch({ type: 'settings-page', page: 'workspaces' });
-          }}
-          onProfile={() => {
-            dispatch({ type: 'settings-page', page: 'profile' });
-          }}
-          panelName={panelName(section)}
-          panelOpen={panelOpen}
-          onTogglePanel={() => {
-            dispatch({ type: 'toggle-panel' });
-          }}
-          canGoBack={canGoBack(state.history)}
-          canGoForward={canGoForward(state.history)}
-          onBack={() => {
-            dispatch({ type: 'back' });
-          }}
-          onForward={() => {
-            dispatch({ type: 'forward' });
-          }}
-          title={titleOf(state)}
-          onBotCreated={(id) => {
-            dispatch({ type: 'talk', agentId: id });
-          }}
-          agentSettings={
-            section === 'crew' && isBot(agentId) ? { open: state.agentSettingsOpen } : undefined
-          }
-          onToggleAgentSettings={() => {
-            dispatch({ type: 'agent-settings', open: !state.agentSettingsOpen });
-          }}
-        />
-        <div className="korvi-workspace-body">
-          <NavBar
-            section={section}
-            waitingApprovals={waitingApprovals}
-            onChoose={choose}
-            paletteShortcut={shortcutLabel(PALETTE_SHORTCUT, apple)}
-            onOpenPalette={openPalette}
+      {/* Pages that cards anywhere in the workspace open show full-window over it. */}
+      <PageHost workspaceId={workspace.id}>
+        <div className="korvi-workspace">
+          <TopBar
+            session={session}
+            workspace={workspace}
+            onNewWorkspace={onNewWorkspace}
+            onWorkspaceSettings={() => {
+              dispatch({ type: 'settings-page', page: 'workspaces' });
+            }}
+            onProfile={() => {
+              dispatch({ type: 'settings-page', page: 'profile' });
+            }}
+            panelName={panelName(section)}
+            panelOpen={panelOpen}
+            onTogglePanel={() => {
+              dispatch({ type: 'toggle-panel' });
+            }}
+            canGoBack={canGoBack(state.history)}
+            canGoForward={canGoForward(state.history)}
+            onBack={() => {
+              dispatch({ type: 'back' });
+            }}
+            onForward={() => {
+              dispatch({ type: 'forward' });
+            }}
+            title={titleOf(state)}
+            onBotCreated={(id) => {
+              dispatch({ type: 'talk', agentId: id });
+            }}
+            agentSettings={
+              section === 'crew' && isBot(agentId) ? { open: state.agentSettingsOpen } : undefined
+            }
+            onToggleAgentSettings={() => {
+              dispatch({ type: 'agent-settings', open: !state.agentSettingsOpen });
+            }}
           />
-          <SidePanel state={state} workspace={workspace} dispatch={dispatch} />
-          <main className="korvi-workspace-main">
-            {/* Files opened anywhere in the section, its agent panel included, preview here. */}
-            <FilePreviewHost>
-              <MainArea
-                state={state}
-                session={session}
-                workspace={workspace}
-                dispatch={dispatch}
-                onNewWorkspace={onNewWorkspace}
-              />
-            </FilePreviewHost>
-          </main>
+          <div className="korvi-workspace-body">
+            <NavBar
+              section={section}
+              waitingApprovals={waitingApprovals}
+              onChoose={choose}
+              paletteShortcut={shortcutLabel(PALETTE_SHORTCUT, apple)}
+              onOpenPalette={openPalette}
+            />
+            <SidePanel state={state} workspace={workspace} dispatch={dispatch} />
+            <main className="korvi-workspace-main">
+              {/* Files opened anywhere in the section, its agent panel included, preview here. */}
+              <FilePreviewHost>
+                <MainArea
+                  state={state}
+                  session={session}
+                  workspace={workspace}
+                  dispatch={dispatch}
+                  onNewWorkspace={onNewWorkspace}
+                />
+              </FilePreviewHost>
+            </main>
+          </div>
+          <CommandPalette
+            open={state.paletteOpen}
+            onOpenChange={(open) => {
+              dispatch({ type: 'palette', open });
+            }}
+            commands={commands}
+            paused={state.paused}
+            onRun={runCommand}
+          />
+          <TrayAttention botIds={botIds} />
+          <NotificationToasts
+            userId={session.user.id}
+            workspaceId={workspace.id}
+            chatOnScreen={section === 'crew' && isBot(agentId) ? agentId : undefined}
+            onWorkspaceSettings={() => {
+              dispatch({ type: 'settings-page', page: 'workspaces' });
+            }}
+            moves={navigation}
+          />
+          <WatchDialog
+            botName={watching}
+            onClose={() => {
+              setWatching(undefined);
+            }}
+          />
         </div>
-        <CommandPalette
-          open={state.paletteOpen}
-          onOpenChange={(open) => {
-            dispatch({ type: 'palette', open });
-          }}
-          commands={commands}
-          paused={state.paused}
-          onRun={runCommand}
-        />
-        <TrayAttention botIds={botIds} />
-        <NotificationToasts
-          userId={session.user.id}
-          workspaceId={workspace.id}
-          chatOnScreen={section === 'crew' && isBot(agentId) ? agentId : undefined}
-          onWorkspaceSettings={() => {
-            dispatch({ type: 'settings-page', page: 'workspaces' });
-          }}
-          moves={navigation}
-        />
-        <WatchDialog
-          botName={watching}
-          onClose={() => {
-            setWatching(undefined);
-          }}
-        />
-      </div>
+      </PageHost>
     </NavigationContext>
   );
 }
