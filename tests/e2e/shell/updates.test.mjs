@@ -93,10 +93,20 @@ function prepareShell() {
   secretKey = join(keyDir, 'korvi.key');
 }
 
-/** A static release server over `scratch/releases`, answering 404 for anything else. */
+// Requests under /stall/ that the release server holds open without answering.
+const stalled = [];
+
+/**
+ * A static release server over `scratch/releases`, answering 404 for anything else; requests
+ * under /stall/ are held open without an answer, as a stalled server would.
+ */
 function startReleaseServer() {
   const root = join(scratch, 'releases');
   server = createServer((request, response) => {
+    if (request.url.startsWith('/stall/')) {
+      stalled.push(response);
+      return;
+    }
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     const file = join(root, path);
     if (!file.startsWith(root) || !existsSync(file)) {
@@ -176,6 +186,7 @@ before(async () => {
 });
 
 after(() => {
+  for (const response of stalled) response.destroy();
   server?.close();
   if (scratch) rmSync(scratch, { recursive: true, force: true });
 });
@@ -313,6 +324,35 @@ test('an application update is installed in place and the restart runs the new p
     driver.stop();
     program.kill('SIGKILL');
     rmSync(join(scratch, 'releases/desktop/latest.json'), { force: true });
+    await sleep(300);
+    home.remove();
+  }
+});
+
+test('closing the window ends the program with exit code 0 while update downloads are running', async () => {
+  const home = makeHome();
+  const port = await freePort();
+  const env = { ...home.env, KORVI_RELEASE_URL: `${baseUrl}/stall`, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${port}` };
+  const program = spawn(binary, ['--automation'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  program.stdout.on('data', (chunk) => (output += chunk));
+  program.stderr.on('data', (chunk) => (output += chunk));
+  const exited = new Promise((done) => program.on('exit', (code, signal) => done({ code, signal })));
+  const driver = await attachDriver(env, port);
+  try {
+    await pageReady(driver.session);
+    // The page's own application check is held by the server; a bundle fetch joins it.
+    const before = stalled.length;
+    await driver.session.execute('window.__KORVI__.invoke("ota_fetch", {}).catch(() => {}); return true;');
+    await waitFor(() => stalled.length >= before + 1 && stalled.length >= 2, { what: 'two held downloads' });
+    // The window may go before the driver hears back.
+    await driver.session.execute('window.__KORVI__.invoke("window.close", {}).catch(() => {}); return true;').catch(() => {});
+    // Well within the downloads' 30-second stall time-out: quitting cancels them.
+    const ended = await Promise.race([exited, sleep(10000).then(() => null)]);
+    assert.deepEqual(ended, { code: 0, signal: null }, output);
+  } finally {
+    driver.stop();
+    program.kill('SIGKILL');
     await sleep(300);
     home.remove();
   }
