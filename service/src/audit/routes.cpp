@@ -1,12 +1,11 @@
 // The audit log of a workspace: every tool use of every bot, what was asked and who answered.
 #include "audit/routes.hpp"
 
-#include <charconv>
-
 #include "core/services.hpp"
 #include "core/time.hpp"
 #include "db/database.hpp"
 #include "db/query.hpp"
+#include "http/query.hpp"
 #include "workspaces/store.hpp"
 
 namespace korvi::service::audit {
@@ -55,21 +54,9 @@ Json event_json(const db::Statement& s) {
           {"input", std::move(input)}};
 }
 
-// A whole number query parameter in [low, high]; `fallback` when absent, nothing when malformed.
-std::optional<std::int64_t> number(const Ctx& ctx, const std::string& name, std::int64_t fallback,
-                                   std::int64_t low, std::int64_t high) {
-  const auto it = ctx.req.query.find(name);
-  if (it == ctx.req.query.end()) return fallback;
-  std::int64_t v = 0;
-  const auto& t = it->second;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (ec != std::errc() || end != t.data() + t.size() || v < low || v > high) return std::nullopt;
-  return v;
-}
-
 Reply page(Ctx& ctx) {
-  const auto limit = number(ctx, "limit", kDefaultLimit, 1, kMaxLimit);
-  const auto offset = number(ctx, "offset", 0, 0, INT64_MAX);
+  const auto limit = whole_number(ctx.req, "limit", kDefaultLimit, 1, kMaxLimit);
+  const auto offset = whole_number(ctx.req, "offset", 0, 0, INT64_MAX);
   if (!limit || !offset) {
     return fail(400, "INVALID_REQUEST", "limit must be 1 to 200 and offset 0 or more.");
   }

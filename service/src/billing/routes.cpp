@@ -1,7 +1,6 @@
 #include "billing/routes.hpp"
 
 #include <algorithm>
-#include <charconv>
 
 #include "billing/catalog.hpp"
 #include "billing/checkout.hpp"
@@ -12,6 +11,7 @@
 #include "core/time.hpp"
 #include "db/query.hpp"
 #include "http/body.hpp"
+#include "http/query.hpp"
 #include "workspaces/store.hpp"
 
 namespace korvi::service::billing {
@@ -347,19 +347,11 @@ Reply payments(Ctx& ctx) {
   if (!conn) return internal(conn.error());
   Billing b;
   if (auto refusal = load(ctx, **conn, b, true)) return *refusal;
-  std::int64_t limit = 24;
-  std::int64_t offset = 0;
-  for (auto [key, target, max] : {std::tuple{"limit", &limit, 100}, {"offset", &offset, 1000000}}) {
-    auto it = ctx.req.query.find(key);
-    if (it == ctx.req.query.end()) continue;
-    // The whole text must be the number: "1.5", "0x10", "5abc" and "1e309" are refused.
-    const auto& text = it->second;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *target);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-      return fail(400, "INVALID_REQUEST", std::string(key) + " must be a whole number");
-    }
-    if (*target < 0 || *target > max)
-      return fail(400, "INVALID_REQUEST", std::string(key) + " is out of range");
+  const auto limit = whole_number(ctx.req, "limit", 24, 0, 100);
+  const auto offset = whole_number(ctx.req, "offset", 0, 0, 1000000);
+  if (!limit || !offset) {
+    return fail(400, "INVALID_REQUEST",
+                "limit must be a whole number from 0 to 100 and offset one from 0 to 1000000");
   }
   auto rows = db::all(
       **conn,
@@ -377,7 +369,7 @@ Reply payments(Ctx& ctx) {
                     {"error_message", nullptr},
                     {"invoice_url", ctx.svc.base_url + "/pay/invoices/" + s.text(0)}};
       },
-      b.me.org_id, limit, offset);
+      b.me.org_id, *limit, *offset);
   if (!rows) return internal(rows.error());
   auto total = db::scalar(**conn, "SELECT COUNT(*) FROM payments WHERE org_id = ?1", b.me.org_id);
   if (!total) return internal(total.error());

@@ -4,6 +4,7 @@
 #include "core/services.hpp"
 #include "core/time.hpp"
 #include "http/body.hpp"
+#include "http/query.hpp"
 #include "notifications/store.hpp"
 #include "notifications/time_text.hpp"
 
@@ -21,14 +22,8 @@ std::optional<std::string> query(Ctx& ctx, const char* name) {
 }
 
 Reply list_notifications(Ctx& ctx) {
-  int limit = kDefaultLimit;
-  if (auto text = query(ctx, "limit")) {
-    if (text->size() > 4 || text->find_first_not_of("0123456789") != std::string::npos)
-      return fail(400, "INVALID_REQUEST", "limit must be a whole number from 1 to 100");
-    limit = std::stoi(*text);
-    if (limit < 1 || limit > kMaxLimit)
-      return fail(400, "INVALID_REQUEST", "limit must be a whole number from 1 to 100");
-  }
+  const auto limit = whole_number(ctx.req, "limit", kDefaultLimit, 1, kMaxLimit);
+  if (!limit) return fail(400, "INVALID_REQUEST", "limit must be a whole number from 1 to 100");
   std::optional<std::int64_t> before;
   if (auto text = query(ctx, "before")) {
     before = parse_iso_ms(*text);
@@ -37,7 +32,7 @@ Reply list_notifications(Ctx& ctx) {
   const bool unread_only = query(ctx, "unread").value_or("") == "true";
   auto conn = ctx.svc.db.connection();
   if (!conn) return internal(conn.error());
-  auto page = list(**conn, ctx.user().user_id, limit, before, unread_only);
+  auto page = list(**conn, ctx.user().user_id, static_cast<int>(*limit), before, unread_only);
   if (!page) return internal(page.error());
   auto unread = unread_count(**conn, ctx.user().user_id);
   if (!unread) return internal(unread.error());
