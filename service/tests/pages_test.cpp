@@ -152,16 +152,16 @@ TEST_F(PagesTest, ChangesGoOutLiveAndADeletedPageIsGoneForEveryone) {
   EXPECT_EQ(created["org_id"], org);
   EXPECT_EQ(created["agent_id"], bot);
 
-  ASSERT_EQ(save(id, 1, "# Plan", owner).status, 200u);
+  ASSERT_EQ(save(id, 1, "# Plan\n\n- [ ] First step", owner).status, 200u);
   auto updated = socket.expect("page_changed");
   EXPECT_EQ(updated["change"], "updated");
   EXPECT_EQ(updated["page_id"], id);
   EXPECT_EQ(updated["page"]["version"], 2);
-  EXPECT_EQ(updated["page"]["content"], "# Plan");
+  EXPECT_EQ(updated["page"]["content"], "# Plan\n\n- [ ] First step");
 
   auto listed = client.get("/api/v1/pages?org_id=" + org + "&agent_id=" + bot, owner.access_token);
   ASSERT_EQ(listed.data().size(), 1u);
-  EXPECT_EQ(listed.data()[0]["snippet"], "Plan");
+  EXPECT_EQ(listed.data()[0]["snippet"], "First step");
   EXPECT_FALSE(listed.data()[0].contains("content"));
 
   // Deleted while someone has it open: their next read and save both say it is gone.

@@ -128,7 +128,10 @@ std::string snippet(std::string_view content) {
       continue;
     }
     const auto words = line_words(line);
-    if (in_fence || words.empty() || trimmed.starts_with("|")) continue;
+    // Headings mostly repeat the title; the excerpt shows what the page says.
+    if (in_fence || words.empty() || trimmed.starts_with("|") || trimmed.starts_with("#")) {
+      continue;
+    }
     if (!out.empty()) out += ' ';
     out += words;
   }

@@ -55,7 +55,8 @@ Result<bool> delete_page(db::Connection& c, std::string_view id);
 /// Every saved version of a page, newest first.
 Result<std::vector<Page>> revisions_of(db::Connection& c, std::string_view id);
 
-/// A short excerpt of a page's Markdown for lists and cards: its first lines as plain words.
+/// A short excerpt of a page's Markdown for lists and cards: its first lines as plain words,
+/// leaving out headings, code and tables.
 std::string snippet(std::string_view content);
 
 /// The page on the wire, with its content.

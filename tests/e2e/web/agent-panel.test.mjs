@@ -41,7 +41,7 @@ test("the chat header's name opens the agent panel, whose tabs switch and which 
     for (const [tab, text] of [
       ['Computer', "Nova's computer"],
       ['Files', 'files of your chat with Nova'],
-      ['Pages', 'pages Nova writes'],
+      ['Pages', 'Plans, reports and trackers you and Nova keep up to date'],
     ]) {
       await panel(page).getByRole('tab', { name: tab }).click();
       await panel(page).getByRole('tabpanel').getByText(text).waitFor();

@@ -185,9 +185,7 @@ export function PageView({
           edit({ title: event.target.value });
         }}
       />
-      <p className="korvi-page-status" data-testid="page-status">
-        {statusText(editor, bot, now)}
-      </p>
+      <p className="korvi-page-status">{statusText(editor, bot, now)}</p>
       {banner !== undefined && (
         <div className="korvi-page-banner" role="alert">
           <span>{banner.text}</span>
