@@ -139,10 +139,10 @@ class LinuxSingleInstance final : public SingleInstance {
       std::array<pollfd, 2> waits{{{listener_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}}};
       const int ready = ::poll(waits.data(), waits.size(), -1);
       if (ready < 0 && errno == EINTR) continue;
-      if (ready < 0 || (waits[1].revents & POLLIN) != 0) return FileDescriptor();
+      if (ready < 0 || (waits[1].revents & POLLIN) != 0) return {};
       FileDescriptor client(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
       if (client) return client;
-      if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) return FileDescriptor();
+      if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) return {};
     }
   }
 
