@@ -19,13 +19,15 @@ const file = (name: string, mime: string, size = 100): OpenableFile => ({
 
 /** A source that serves `body` with `status` from a web address. */
 function serving(
-  body: BodyInit,
+  body: string | Uint8Array,
   status = 200,
   url: unknown = 'http://files.test/x',
 ): PreviewSource {
+  // A copy on a plain ArrayBuffer, as a response body needs.
+  const content = typeof body === 'string' ? body : new Uint8Array(body);
   return {
     inlineUrl: () => Promise.resolve({ url }),
-    fetch: () => Promise.resolve(new Response(body, { status })),
+    fetch: () => Promise.resolve(new Response(content, { status })),
   };
 }
 
@@ -70,6 +72,11 @@ describe('the preview window', () => {
       expect(screen.queryByRole('dialog')).toBeNull();
     });
     expect(document.activeElement).toBe(opener);
+  });
+
+  it('shows control characters of a name as boxes', () => {
+    show(file('bell\u0007\u009b.txt', 'text/plain'), serving('x'));
+    expect(screen.getByRole('dialog', { name: 'bell\uFFFD\uFFFD.txt' })).toBeDefined();
   });
 
   it('shows a download failure in the preview', async () => {

@@ -19,8 +19,8 @@ export function ImageView({ url, name }: { readonly url: string; readonly name: 
     <button
       type="button"
       className={real ? 'korvi-preview-image korvi-preview-image-real' : 'korvi-preview-image'}
+      aria-label={real ? 'Fit to the window' : 'Show at real size'}
       title={real ? 'Fit to the window' : 'Show at real size'}
-      aria-pressed={real}
       onClick={() => {
         setReal(!real);
       }}

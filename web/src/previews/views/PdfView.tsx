@@ -88,15 +88,15 @@ function PdfPage({
     };
   }, [doc, number, zoom]);
   return (
-    <canvas
-      ref={canvas}
-      className="korvi-preview-pdf-page"
-      data-page={number}
-      aria-label={`Page ${String(number)}`}
-      style={size === undefined ? undefined : { width: size.width, height: size.height }}
-    >
-      {text}
-    </canvas>
+    <div role="group" aria-label={`Page ${String(number)}`} className="korvi-preview-pdf-page">
+      <canvas
+        ref={canvas}
+        data-page={number}
+        style={size === undefined ? undefined : { width: size.width, height: size.height }}
+      >
+        {text}
+      </canvas>
+    </div>
   );
 }
 
