@@ -56,15 +56,18 @@ export function LineEditor({ content, onChange, botName, editable }: LineEditorP
     },
     [editAt],
   );
-  const toggle = useCallback(
-    (index: number) => {
-      const unit = units[index];
-      if (unit !== undefined) {
-        onChange(replaceUnit(units, index, toggleTask(unit.text)));
-      }
-    },
-    [units, onChange],
-  );
+  // The drawn units keep one toggle for the whole page, reading the newest units when called.
+  const latest = useRef({ units, onChange });
+  useLayoutEffect(() => {
+    latest.current = { units, onChange };
+  });
+  const toggle = useCallback((index: number) => {
+    const { units: now, onChange: change } = latest.current;
+    const unit = now[index];
+    if (unit !== undefined) {
+      change(replaceUnit(now, index, toggleTask(unit.text)));
+    }
+  }, []);
 
   // The caret is placed once per move, after the box is drawn with its text.
   const placed = useRef(0);
@@ -167,7 +170,8 @@ export function LineEditor({ content, onChange, botName, editable }: LineEditorP
           ) : (
             <PageUnit
               key={index}
-              unit={unit}
+              kind={unit.kind}
+              text={unit.text}
               index={index}
               onEdit={edit}
               onToggle={toggle}

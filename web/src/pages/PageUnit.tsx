@@ -5,11 +5,14 @@ import { memo, useMemo } from 'react';
 import { parseBlocks, parseInline } from '../conversations/content/index.ts';
 import { ReplyBlocks } from '../conversations/view/ReplyBlocks.tsx';
 import { ReplyInline } from '../conversations/view/ReplyInline.tsx';
-import { taskOf, type Unit } from './units.ts';
+import { taskOf, type UnitKind } from './units.ts';
 
 /** Props of {@link PageUnit}. */
 export interface PageUnitProps {
-  readonly unit: Unit;
+  // Kind and text rather than the unit itself: units are cut again on every keystroke, and only
+  // the one whose text changed should draw again.
+  readonly kind: UnitKind;
+  readonly text: string;
   readonly index: number;
   readonly onEdit: (index: number) => void;
   readonly onToggle: (index: number) => void;
@@ -22,16 +25,17 @@ const fromControl = (event: MouseEvent): boolean =>
 
 /** A unit of the page as it reads. */
 export const PageUnit = memo(function PageUnit({
-  unit,
+  kind,
+  text,
   index,
   onEdit,
   onToggle,
   editable,
 }: PageUnitProps) {
-  const task = unit.kind === 'line' ? taskOf(unit.text) : undefined;
+  const task = kind === 'line' ? taskOf(text) : undefined;
   const blocks = useMemo(
-    () => (task === undefined && unit.text.trim() !== '' ? parseBlocks(unit.text) : []),
-    [task, unit.text],
+    () => (task === undefined && text.trim() !== '' ? parseBlocks(text) : []),
+    [task, text],
   );
   const runs = useMemo(() => (task === undefined ? [] : parseInline(task.text)), [task]);
   const edit = (): void => {
