@@ -1,8 +1,8 @@
 // The page as it reads, edited one unit at a time in a plain text box that takes the unit's
 // place. Only the unit being edited is a text box, so a long page costs its drawing once and each
 // keystroke costs one small box.
-import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import type { KeyboardEvent } from 'react';
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import type { KeyboardEvent, ReactNode } from 'react';
 import { PageUnit } from './PageUnit.tsx';
 import {
   cutUnits,
@@ -38,6 +38,78 @@ function fit(box: HTMLTextAreaElement): void {
   box.style.height = 'auto';
   box.style.height = `${String(box.scrollHeight)}px`;
 }
+
+/** Units drawn together; a keystroke draws again only the group holding the line it changed. */
+const CHUNK = 64;
+
+interface Chunk {
+  readonly start: number;
+  readonly units: readonly Unit[];
+}
+
+function chunksOf(units: readonly Unit[]): Chunk[] {
+  const chunks: Chunk[] = [];
+  for (let start = 0; start < units.length; start += CHUNK) {
+    chunks.push({ start, units: units.slice(start, start + CHUNK) });
+  }
+  return chunks;
+}
+
+interface UnitChunkProps {
+  readonly units: readonly Unit[];
+  readonly start: number;
+  /** The unit of this group being edited, or -1. */
+  readonly editingIndex: number;
+  readonly renderEditing: (unit: Unit, index: number) => ReactNode;
+  readonly onEdit: (index: number) => void;
+  readonly onToggle: (index: number) => void;
+  readonly editable: boolean;
+}
+
+// Units are cut afresh on every change, so groups compare by their texts, not by identity; the box
+// of the unit being edited is drawn anew with its group.
+function sameChunk(before: UnitChunkProps, after: UnitChunkProps): boolean {
+  return (
+    before.start === after.start &&
+    before.editingIndex === -1 &&
+    after.editingIndex === -1 &&
+    before.editable === after.editable &&
+    before.onEdit === after.onEdit &&
+    before.onToggle === after.onToggle &&
+    before.units.length === after.units.length &&
+    before.units.every((unit, i) => {
+      const other = after.units[i];
+      return unit.text === other?.text && unit.kind === other.kind;
+    })
+  );
+}
+
+const UnitChunk = memo(function UnitChunk({
+  units,
+  start,
+  editingIndex,
+  renderEditing,
+  onEdit,
+  onToggle,
+  editable,
+}: UnitChunkProps) {
+  return units.map((unit, offset) => {
+    const index = start + offset;
+    return index === editingIndex ? (
+      renderEditing(unit, index)
+    ) : (
+      <PageUnit
+        key={index}
+        kind={unit.kind}
+        text={unit.text}
+        index={index}
+        onEdit={onEdit}
+        onToggle={onToggle}
+        editable={editable}
+      />
+    );
+  });
+}, sameChunk);
 
 /** The default editor of a page: click any line to edit it. */
 export function LineEditor({ content, onChange, botName, editable }: LineEditorProps) {
@@ -149,36 +221,41 @@ export function LineEditor({ content, onChange, botName, editable }: LineEditorP
           {`This page is empty. Click here to write, or ask ${botName} to fill it in.`}
         </button>
       ) : (
-        shown.map((unit, index) =>
-          editing?.index === index ? (
-            <textarea
-              key={index}
-              ref={box}
-              className="korvi-page-box"
-              aria-label={`Line ${String(index + 1)}`}
-              spellCheck
-              rows={1}
-              value={unit.text}
-              onChange={(event) => {
-                onChange(replaceUnit(shown, index, event.target.value));
-              }}
-              onKeyDown={onKeyDown}
-              onBlur={() => {
-                setEditing((now) => (now?.index === index ? undefined : now));
-              }}
-            />
-          ) : (
-            <PageUnit
-              key={index}
-              kind={unit.kind}
-              text={unit.text}
-              index={index}
-              onEdit={edit}
-              onToggle={toggle}
-              editable={editable}
-            />
-          ),
-        )
+        chunksOf(shown).map((chunk) => (
+          <UnitChunk
+            key={chunk.start}
+            units={chunk.units}
+            start={chunk.start}
+            editingIndex={
+              editing !== undefined &&
+              editing.index >= chunk.start &&
+              editing.index < chunk.start + chunk.units.length
+                ? editing.index
+                : -1
+            }
+            renderEditing={(unit, index) => (
+              <textarea
+                key={index}
+                ref={box}
+                className="korvi-page-box"
+                aria-label={`Line ${String(index + 1)}`}
+                spellCheck
+                rows={1}
+                value={unit.text}
+                onChange={(event) => {
+                  onChange(replaceUnit(shown, index, event.target.value));
+                }}
+                onKeyDown={onKeyDown}
+                onBlur={() => {
+                  setEditing((now) => (now?.index === index ? undefined : now));
+                }}
+              />
+            )}
+            onEdit={edit}
+            onToggle={toggle}
+            editable={editable}
+          />
+        ))
       )}
       {editable && shown.length > 0 && (
         <button
