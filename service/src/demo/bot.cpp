@@ -30,6 +30,7 @@ constexpr auto kShowcases = std::to_array<Showcase>({
     {"app", demo_app},
     {"card", demo_card},
     {"file", demo_file},
+    {"files", demo_files},
     {"error", demo_error},
     {"long", demo_long},
     {"echo", demo_echo},
@@ -48,7 +49,8 @@ constexpr auto kShowcases = std::to_array<Showcase>({
 constexpr std::string_view kHelp =
     "I'm the practice bot of this local service. Start a message with one of these to see what a "
     "reply can hold: /demo steps, /demo tools, /demo permission, /demo payment, /demo question, "
-    "/demo ask <bot name>, /demo app, /demo card, /demo memory, /demo file, /demo error, /demo "
+    "/demo ask <bot name>, /demo app, /demo card, /demo memory, /demo file, "
+    "/demo files [kind], /demo error, /demo "
     "long, "
     "/demo busy, /demo code, /demo math, /demo diagram, /demo chart, /demo rich (all of them in "
     "one "

@@ -64,6 +64,8 @@ boost::asio::awaitable<TurnEnd> demo_busy(const TurnRequest& request, TurnIo& io
 boost::asio::awaitable<TurnEnd> demo_memory(const TurnRequest& request, TurnIo& io);
 /// Pages the bot writes during the turn: a plan, a tracker it ticks off as it works, and one more
 /// tick on a page named after "/demo tick ", so a change can land while someone edits the page.
+/// A sample file of every kind a chat previews, or of the one kind named after "/demo files".
+boost::asio::awaitable<TurnEnd> demo_files(const TurnRequest& request, TurnIo& io);
 boost::asio::awaitable<TurnEnd> demo_page(const TurnRequest& request, TurnIo& io, Services& svc);
 boost::asio::awaitable<TurnEnd> demo_tracker(const TurnRequest& request, TurnIo& io, Services& svc);
 boost::asio::awaitable<TurnEnd> demo_tick(const TurnRequest& request, TurnIo& io, Services& svc);

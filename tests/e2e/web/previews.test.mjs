@@ -4,7 +4,7 @@
 // with their sentences while the page stays responsive and runs nothing.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { conversation, DEMO, openChat } from './chats.mjs';
+import { conversation, DEMO, openChat, send } from './chats.mjs';
 import { docx, pdf, png, pptx, wav, xlsx, zip } from './preview-files.mjs';
 import { signInOnPage, useServiceAndBrowser, waitForWorkspace, withPage } from './support.mjs';
 
@@ -99,9 +99,9 @@ test('a file of each kind opens from its chip and shows what is inside it', asyn
       { name: 'deck.pptx', mimeType: 'application/vnd.openxmlformats-officedocument.presentationml.presentation', buffer: pptx() },
       { name: 'book.xlsx', mimeType: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet', buffer: xlsx() },
       { name: 'prices.csv', mimeType: 'text/csv', buffer: Buffer.from('item,price\npear,"1,200"\nfig,300\nkiwi,45\n') },
-      { name: 'notes.md', mimeType: 'text/markdown', buffer: Buffer.from('# Meeting notes\n\n- **bold** point\n') },
+      { name: 'meeting.md', mimeType: 'text/markdown', buffer: Buffer.from('# Meeting notes\n\n- **bold** point\n') },
       { name: 'hello.py', mimeType: 'text/x-python', buffer: Buffer.from('def hello():\n    return "from python"\n') },
-      { name: 'tone.wav', mimeType: 'audio/wav', buffer: wav() },
+      { name: 'beep.wav', mimeType: 'audio/wav', buffer: wav() },
       { name: 'clip.webm', mimeType: 'video/webm', buffer: video },
     ]);
 
@@ -152,22 +152,22 @@ test('a file of each kind opens from its chip and shows what is inside it', asyn
     assert.deepEqual(await prices(), ['45', '300', '1,200']);
     await closePreview(page, dialog, 'prices.csv');
 
-    dialog = await openPreview(page, 'notes.md');
+    dialog = await openPreview(page, 'meeting.md');
     await dialog.getByRole('heading', { name: 'Meeting notes' }).waitFor();
     await dialog.locator('strong', { hasText: 'bold' }).waitFor();
-    await closePreview(page, dialog, 'notes.md');
+    await closePreview(page, dialog, 'meeting.md');
 
     dialog = await openPreview(page, 'hello.py');
     await dialog.getByText('Python', { exact: true }).waitFor();
     await dialog.getByText('"from python"').waitFor();
     await closePreview(page, dialog, 'hello.py');
 
-    dialog = await openPreview(page, 'tone.wav');
+    dialog = await openPreview(page, 'beep.wav');
     await page.waitForFunction(() => {
       const audio = document.querySelector('.korvi-preview audio');
       return audio !== null && audio.readyState >= 1 && audio.duration > 0.4;
     });
-    await closePreview(page, dialog, 'tone.wav');
+    await closePreview(page, dialog, 'beep.wav');
 
     dialog = await openPreview(page, 'clip.webm');
     await page.waitForFunction(() => {
@@ -177,6 +177,36 @@ test('a file of each kind opens from its chip and shows what is inside it', asyn
     await closePreview(page, dialog, 'clip.webm');
 
     assert.deepEqual(failures, []);
+  });
+});
+
+test('the practice bot makes a sample of each kind on "/demo files", and each opens', async (t) => {
+  const { service, browser } = shared;
+  await withPage(t, browser, service, async (page) => {
+    const chat = await novaChat(page);
+    await send(page, '/demo files');
+    const messages = chat.getByRole('list', { name: 'Messages' });
+    const names = ['launch-plan.docx', 'why-previews.pptx', 'leads.xlsx', 'weekly-report.pdf', 'leads.csv'];
+    for (const name of [...names, 'bands.png', 'tone.wav', 'notes.md', 'report.py', 'log.txt']) {
+      await messages.getByRole('button', { name: `Open ${name}` }).waitFor();
+    }
+    const inside = {
+      'launch-plan.docx': (d) => d.getByRole('heading', { level: 1, name: 'Launch plan' }),
+      'why-previews.pptx': (d) => d.getByText('3 / 3'),
+      'leads.xlsx': (d) => d.getByRole('cell', { name: '2024-01-08' }),
+      'weekly-report.pdf': (d) => d.getByRole('group', { name: 'Page 1' }).getByText('Weekly report'),
+      'leads.csv': (d) => d.getByRole('cell', { name: '1,047' }),
+    };
+    for (const name of names) {
+      const dialog = await openPreview(page, name);
+      await inside[name](dialog).waitFor({ state: 'attached' });
+      await closePreview(page, dialog, name);
+    }
+    const dialog = await openPreview(page, 'bands.png');
+    const image = dialog.getByRole('img', { name: 'bands.png' });
+    await image.waitFor();
+    await page.waitForFunction((el) => el.complete && el.naturalWidth === 48, await image.elementHandle());
+    await closePreview(page, dialog, 'bands.png');
   });
 });
 
