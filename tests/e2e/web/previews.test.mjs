@@ -218,6 +218,11 @@ test('size limits: a 3 MB CSV offers download only, a 3 MB PDF previews; the age
     await sendFiles(chat, [
       { name: 'big.csv', mimeType: 'text/csv', buffer: bigCsv },
       { name: 'big.pdf', mimeType: 'application/pdf', buffer: pdf(['Padded PDF page'], { padding: 3 * MB }) },
+      {
+        name: 'long.pdf',
+        mimeType: 'application/pdf',
+        buffer: pdf(Array.from({ length: 120 }, (_, i) => `Page ${i + 1} of the long one`)),
+      },
     ]);
     const messages = chat.getByRole('list', { name: 'Messages' });
     const csv = messages.getByRole('listitem', { name: 'big.csv' });
@@ -237,6 +242,14 @@ test('size limits: a 3 MB CSV offers download only, a 3 MB PDF previews; the age
     await page.keyboard.press('Escape');
     await dialog.waitFor({ state: 'detached' });
     await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Open big.pdf');
+
+    // A 120-page PDF draws its first 50 pages and says so.
+    const long = await openPreview(page, 'long.pdf');
+    await long.getByText('Showing the first 50 of 120 pages; download the file for all of it.').waitFor();
+    await long.getByText('1 / 120').waitFor();
+    assert.equal(await long.getByRole('group', { name: /^Page \d+$/ }).count(), 50);
+    await long.getByRole('group', { name: 'Page 50' }).getByText('Page 50 of the long one').waitFor({ state: 'attached' });
+    await closePreview(page, long, 'long.pdf');
   });
 });
 
