@@ -1,6 +1,7 @@
 #include "app/app.hpp"
 
 #include <exception>
+#include <thread>
 
 #include "app/turn_notices.hpp"
 #include "approvals/routes.hpp"
@@ -42,11 +43,19 @@ bool is_api_path(std::string_view path) {
 
 App::App(Services& services, chat::Hub& chat, std::filesystem::path web_root,
          std::filesystem::path releases_root)
-    : svc_(services), web_root_(std::move(web_root)), releases_root_(std::move(releases_root)) {
+    : svc_(services),
+      // Hashing gets threads of its own, and a short line: a burst of sign-ins waits there (or is
+      // told to come back) while every other request is answered.
+      passwords_(auth::PasswordPool::threads_for(std::thread::hardware_concurrency()), {},
+                 services.config.hash_cost),
+      // One address may stand for many people, so it is allowed more failures than one account.
+      sign_ins_({}, {.free_failures = 20}),
+      web_root_(std::move(web_root)),
+      releases_root_(std::move(releases_root)) {
   notify_on_turns(svc_, chat.events());
   router_.add(chat::routes(chat));
-  router_.add(auth::routes());
-  router_.add(me::routes());
+  router_.add(auth::routes(passwords_, sign_ins_));
+  router_.add(me::routes(passwords_));
   router_.add(workspaces::routes());
   router_.add(crew::routes());
   router_.add(billing::routes());
@@ -61,17 +70,17 @@ App::App(Services& services, chat::Hub& chat, std::filesystem::path web_root,
   router_.add(pages::routes());
 }
 
-Reply App::handle(const Request& req) {
+boost::asio::awaitable<Reply> App::respond(Request req) {
   Reply reply;
   try {
-    reply = route(req);
+    reply = co_await route(req);
   } catch (const std::exception& e) {
     reply = internal(Error{std::string("unhandled: ") + e.what()});
   }
   if (reply.content_type == "application/json")
     reply.headers.emplace_back("Cache-Control", "no-store");
   add_cors(req, reply);
-  return reply;
+  co_return reply;
 }
 
 std::uint64_t App::body_limit(Method method, std::string_view target) const {
@@ -83,22 +92,23 @@ const Route* App::socket_route(std::string_view target) const {
   return router_.find_upgrade(path_of(target));
 }
 
-Reply App::route(const Request& req) {
-  if (req.method == Method::kOptions) return Reply{204, {}, "text/plain", {}};
+boost::asio::awaitable<Reply> App::route(const Request& req) {
+  if (req.method == Method::kOptions) co_return Reply{204, {}, "text/plain", {}};
   auto match = router_.find(req.method, req.path);
   if (match.route == nullptr) {
-    if (match.path_known) return fail(405, "METHOD_NOT_ALLOWED", "method not allowed on this path");
+    if (match.path_known)
+      co_return fail(405, "METHOD_NOT_ALLOWED", "method not allowed on this path");
     const bool reading = req.method == Method::kGet || req.method == Method::kHead;
     // The release server: application and interface-bundle feeds and their archives.
     constexpr std::string_view kReleases = "/desktop/";
     if (reading && req.path.rfind(kReleases, 0) == 0) {
-      return web::serve_file(releases_root_, req.path.substr(kReleases.size() - 1),
-                             req.method == Method::kHead, web::Missing::not_found);
+      co_return web::serve_file(releases_root_, req.path.substr(kReleases.size() - 1),
+                                req.method == Method::kHead, web::Missing::not_found);
     }
     if (!is_api_path(req.path) && reading) {
-      return web::serve_file(web_root_, req.path, req.method == Method::kHead);
+      co_return web::serve_file(web_root_, req.path, req.method == Method::kHead);
     }
-    return not_found("no such endpoint");
+    co_return not_found("no such endpoint");
   }
   Ctx ctx{req, svc_, std::move(match.params), std::nullopt};
   switch (match.route->access) {
@@ -106,22 +116,23 @@ Reply App::route(const Request& req) {
       break;
     case Access::kLoopback:
       if (!req.from_loopback || !is_loopback_host(req.host)) {
-        return forbidden("this page is only served to this computer");
+        co_return forbidden("this page is only served to this computer");
       }
       break;
     case Access::kUser: {
       const auto token = bearer(req.authorization);
-      if (token.empty()) return fail(401, "UNAUTHORIZED", "sign-in required");
+      if (token.empty()) co_return fail(401, "UNAUTHORIZED", "sign-in required");
       auto conn = svc_.db.connection();
-      if (!conn) return internal(conn.error());
+      if (!conn) co_return internal(conn.error());
       auto caller = auth::caller_for(**conn, token);
-      if (!caller) return internal(caller.error());
-      if (!*caller) return fail(401, "UNAUTHORIZED", "the access token is invalid or expired");
+      if (!caller) co_return internal(caller.error());
+      if (!*caller) co_return fail(401, "UNAUTHORIZED", "the access token is invalid or expired");
       ctx.caller = std::move(*caller);
       break;
     }
   }
-  return match.route->handler(ctx);
+  if (match.route->deferred) co_return co_await match.route->deferred(ctx);
+  co_return match.route->handler(ctx);
 }
 
 void App::add_cors(const Request& req, Reply& reply) const {

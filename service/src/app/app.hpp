@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "auth/password_pool.hpp"
+#include "auth/sign_in_throttle.hpp"
 #include "core/services.hpp"
 #include "http/router.hpp"
 #include "http/site.hpp"
@@ -20,15 +22,17 @@ class App : public Site {
   App(Services& services, chat::Hub& chat, std::filesystem::path web_root,
       std::filesystem::path releases_root);
 
-  Reply handle(const Request& req) override;
+  boost::asio::awaitable<Reply> respond(Request req) override;
   std::uint64_t body_limit(Method method, std::string_view target) const override;
   const Route* socket_route(std::string_view target) const override;
 
  private:
-  Reply route(const Request& req);
+  boost::asio::awaitable<Reply> route(const Request& req);
   void add_cors(const Request& req, Reply& reply) const;
 
   Services& svc_;
+  auth::PasswordPool passwords_;
+  auth::SignInThrottle sign_ins_;
   std::filesystem::path web_root_;
   std::filesystem::path releases_root_;
   Router router_;

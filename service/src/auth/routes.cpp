@@ -1,7 +1,11 @@
 #include "auth/routes.hpp"
 
+#include <boost/asio/use_awaitable.hpp>
+
 #include "auth/codes.hpp"
+#include "auth/password_pool.hpp"
 #include "auth/sessions.hpp"
+#include "auth/sign_in_throttle.hpp"
 #include "core/crypto.hpp"
 #include "core/services.hpp"
 #include "core/text.hpp"
@@ -11,6 +15,12 @@
 
 namespace korvi::service::auth {
 namespace {
+
+namespace asio = boost::asio;
+
+Reply too_many_attempts(std::int64_t wait_ms) {
+  return too_many_requests("too many sign-in attempts; wait a moment before trying again", wait_ms);
+}
 
 Json code_sent(const Config& config, const std::string& email) {
   return {{"email", email}, {"expires_in_seconds", config.code_ttl_s}};
@@ -31,21 +41,25 @@ Result<void> purge_if_expired(db::Connection& c, const User& user) {
   return {};
 }
 
-Reply register_account(Ctx& ctx) {
+asio::awaitable<Reply> register_account(Ctx& ctx, PasswordPool& pool) {
   BodyReader in(ctx.req);
   const auto name = trim(in.text("name"));
   const auto email = normalise_email(in.text("email"));
   const auto password = in.text("password");
-  if (in.failed()) return in.problem();
-  if (name.empty() || utf16_length(name) > 100) return bad_body("name must be 1 to 100 characters");
-  if (!acceptable_email(email)) return bad_body("a valid email is required");
-  if (auto problem = password_problem(password)) {
-    return password.size() > 72 ? fail(400, "REGISTRATION_FAILED", *problem) : bad_body(*problem);
+  if (in.failed()) co_return in.problem();
+  if (name.empty() || utf16_length(name) > 100) {
+    co_return bad_body("name must be 1 to 100 characters");
   }
-  auto hash = hash_password(password, ctx.svc.config.hash_cost);
-  if (!hash) return internal(hash.error());
+  if (!acceptable_email(email)) co_return bad_body("a valid email is required");
+  if (auto problem = password_problem(password)) {
+    co_return password.size() > 72 ? fail(400, "REGISTRATION_FAILED", *problem)
+                                   : bad_body(*problem);
+  }
+  auto hash = co_await pool.hash(password);
+  if (!hash) co_return busy_hashing();
+  if (!*hash) co_return internal(hash->error());
 
-  return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
+  co_return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
     auto existing = find_by_email(c, email);
     if (!existing) return internal(existing.error());
     if (*existing) {
@@ -68,13 +82,13 @@ Reply register_account(Ctx& ctx) {
       auto updated = db::run(c,
                              "UPDATE users SET first_name = ?1, last_name = ?2, password_hash = ?3 "
                              "WHERE id = ?4",
-                             first, last, *hash, (*existing)->id);
+                             first, last, **hash, (*existing)->id);
       if (!updated) return internal(updated.error());
     } else {
       auto made = db::run(c,
                           "INSERT INTO users (id, email, first_name, last_name, password_hash, "
                           "verified, created_at) VALUES (?1, ?2, ?3, ?4, ?5, 0, ?6)",
-                          new_id(), email, first, last, *hash, now_ms());
+                          new_id(), email, first, last, **hash, now_ms());
       if (!made) return internal(made.error());
     }
     if (!send_code(c, ctx.svc.config, email, CodePurpose::kVerify)) {
@@ -138,30 +152,43 @@ Reply verify_code(Ctx& ctx) {
   return outcome->reply;
 }
 
-Reply login(Ctx& ctx) {
+asio::awaitable<Reply> login(Ctx& ctx, PasswordPool& pool, SignInThrottle& throttle) {
   BodyReader in(ctx.req);
   const auto email = normalise_email(in.text("email"));
   const auto password = in.text("password");
-  if (in.failed()) return in.problem();
-  auto conn = ctx.svc.db.connection();
-  if (!conn) return internal(conn.error());
-  auto user = find_by_email(**conn, email);
-  if (!user) return internal(user.error());
-  const bool usable = *user && (*user)->verified &&
-                      (!(*user)->deleted_at || *(*user)->deleted_at + kRestoreWindowMs > now_ms());
+  if (in.failed()) co_return in.problem();
+  // Guessing is slowed before any hashing, for the account and for the address alike.
+  const auto& address = ctx.req.remote_address;
+  if (auto wait = throttle.wait_ms(email, address, now_ms())) co_return too_many_attempts(*wait);
+  std::optional<User> user;
+  {
+    // A connection belongs to its thread, and the request may resume on another after hashing.
+    auto conn = ctx.svc.db.connection();
+    if (!conn) co_return internal(conn.error());
+    auto found = find_by_email(**conn, email);
+    if (!found) co_return internal(found.error());
+    user = std::move(*found);
+  }
+  const bool usable = user && user->verified &&
+                      (!user->deleted_at || *user->deleted_at + kRestoreWindowMs > now_ms());
   // Unknown accounts are checked against a stand-in hash so both answers take as long.
-  const bool matches =
-      verify_password(password, usable ? (*user)->password_hash : ctx.svc.dummy_hash) && usable;
-  if (!matches) return fail(401, "UNAUTHORIZED", "invalid email or password");
+  const auto matches =
+      co_await pool.verify(password, usable ? user->password_hash : ctx.svc.dummy_hash);
+  if (!matches) co_return busy_hashing();
+  if (!*matches || !usable) {
+    throttle.failed(email, address, now_ms());
+    co_return fail(401, "UNAUTHORIZED", "invalid email or password");
+  }
+  throttle.succeeded(email, address);
 
-  return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
-    if ((*user)->deleted_at) {
+  co_return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
+    if (user->deleted_at) {
       // Signing in within the restore window brings a deleted account back.
-      auto restored = db::run(c, "UPDATE users SET deleted_at = NULL WHERE id = ?1", (*user)->id);
+      auto restored = db::run(c, "UPDATE users SET deleted_at = NULL WHERE id = ?1", user->id);
       if (!restored) return internal(restored.error());
-      (*user)->deleted_at.reset();
+      user->deleted_at.reset();
     }
-    auto session = start_session(c, ctx.svc.config, **user);
+    auto session = start_session(c, ctx.svc.config, *user);
     if (!session) return internal(session.error());
     return ok(*session);
   }));
@@ -198,17 +225,19 @@ Reply forgot_password(Ctx& ctx) {
   }));
 }
 
-Reply reset_password(Ctx& ctx) {
+asio::awaitable<Reply> reset_password(Ctx& ctx, PasswordPool& pool) {
   BodyReader in(ctx.req);
   const auto email = normalise_email(in.text("email"));
   const auto code = in.text("code");
   const auto password = in.text("new_password");
-  if (in.failed()) return in.problem();
+  if (in.failed()) co_return in.problem();
   if (auto problem = password_problem(password)) {
-    return password.size() > 72 ? fail(400, "RESET_PASSWORD_FAILED", *problem) : bad_body(*problem);
+    co_return password.size() > 72 ? fail(400, "RESET_PASSWORD_FAILED", *problem)
+                                   : bad_body(*problem);
   }
-  auto hash = hash_password(password, ctx.svc.config.hash_cost);
-  if (!hash) return internal(hash.error());
+  auto hash = co_await pool.hash(password);
+  if (!hash) co_return busy_hashing();
+  if (!*hash) co_return internal(hash->error());
   auto outcome = ctx.svc.db.write([&](db::Connection& c) -> CommitAnyway {
     auto user = find_by_email(c, email);
     if (!user) return {internal(user.error())};
@@ -223,14 +252,14 @@ Reply reset_password(Ctx& ctx) {
     if (*check == CodeCheck::kWrong)
       return {fail(400, "RESET_PASSWORD_FAILED", "invalid reset code")};
     auto changed =
-        db::run(c, "UPDATE users SET password_hash = ?1 WHERE id = ?2", *hash, (*user)->id);
+        db::run(c, "UPDATE users SET password_hash = ?1 WHERE id = ?2", **hash, (*user)->id);
     if (!changed) return {internal(changed.error())};
     // A new password signs out every device that used the old one.
     if (auto ended = end_all_sessions(c, (*user)->id); !ended) return {internal(ended.error())};
     return {ok(Json{{"email", email}})};
   });
-  if (!outcome) return internal(outcome.error());
-  return outcome->reply;
+  if (!outcome) co_return internal(outcome.error());
+  co_return outcome->reply;
 }
 
 Reply logout(Ctx& ctx) {
@@ -242,15 +271,18 @@ Reply logout(Ctx& ctx) {
 
 }  // namespace
 
-std::vector<Route> routes() {
+std::vector<Route> routes(PasswordPool& pool, SignInThrottle& throttle) {
   return {
-      {Method::kPost, "/api/v1/auth/register", Access::kPublic, register_account},
+      deferred_route(Method::kPost, "/api/v1/auth/register", Access::kPublic,
+                     [&pool](Ctx& ctx) { return register_account(ctx, pool); }),
       {Method::kPost, "/api/v1/auth/resend-otp", Access::kPublic, resend_code},
       {Method::kPost, "/api/v1/auth/verify-otp", Access::kPublic, verify_code},
-      {Method::kPost, "/api/v1/auth/login", Access::kPublic, login},
+      deferred_route(Method::kPost, "/api/v1/auth/login", Access::kPublic,
+                     [&pool, &throttle](Ctx& ctx) { return login(ctx, pool, throttle); }),
       {Method::kPost, "/api/v1/auth/refresh", Access::kPublic, refresh},
       {Method::kPost, "/api/v1/auth/forgot-password", Access::kPublic, forgot_password},
-      {Method::kPost, "/api/v1/auth/reset-password", Access::kPublic, reset_password},
+      deferred_route(Method::kPost, "/api/v1/auth/reset-password", Access::kPublic,
+                     [&pool](Ctx& ctx) { return reset_password(ctx, pool); }),
       {Method::kPost, "/api/v1/auth/logout", Access::kUser, logout},
   };
 }

@@ -21,6 +21,7 @@ struct Request {
   std::string origin;
   std::string host;  ///< The Host header, as the client wrote it.
   bool from_loopback = false;
+  std::string remote_address;  ///< The peer's IP address, as text.
 };
 
 /// An answer; JSON envelopes by default.

@@ -1,5 +1,6 @@
 #include "http/reply.hpp"
 
+#include <algorithm>
 #include <iostream>
 
 namespace korvi::service {
@@ -30,6 +31,13 @@ Reply not_found(std::string_view message) {
 
 Reply forbidden(std::string_view message) {
   return fail(403, "FORBIDDEN", message);
+}
+
+Reply too_many_requests(std::string_view message, std::int64_t retry_after_ms) {
+  auto reply = fail(429, "TOO_MANY_REQUESTS", message);
+  const auto seconds = std::max<std::int64_t>(1, (retry_after_ms + 999) / 1000);
+  reply.headers.emplace_back("Retry-After", std::to_string(seconds));
+  return reply;
 }
 
 std::string size_text(std::uint64_t bytes) {

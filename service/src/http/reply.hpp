@@ -27,6 +27,10 @@ Reply not_found(std::string_view message);
 /// 403 FORBIDDEN with `message`.
 Reply forbidden(std::string_view message);
 
+/// 429 TOO_MANY_REQUESTS with `message`, and a Retry-After header of `retry_after_ms` rounded up to
+/// whole seconds (at least one).
+Reply too_many_requests(std::string_view message, std::int64_t retry_after_ms);
+
 /// 413 PAYLOAD_TOO_LARGE, naming the `limit` in bytes that the body went over.
 Reply too_large(std::uint64_t limit);
 

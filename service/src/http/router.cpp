@@ -22,6 +22,11 @@ std::vector<std::string_view> split_path(std::string_view path) {
   return parts;
 }
 
+Route deferred_route(Method method, std::string_view pattern, Access access,
+                     DeferredHandler handler) {
+  return Route{method, pattern, access, {}, kJsonBodyLimit, {}, std::move(handler)};
+}
+
 void Router::add(const std::vector<Route>& routes) {
   for (const auto& route : routes) {
     Compiled compiled{route, {}, 0};

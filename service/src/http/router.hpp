@@ -1,5 +1,10 @@
 #pragma once
 
+// clang-format off
+// Boost 1.74's awaitable.hpp uses std::exchange without including <utility>.
+#include <utility>
+#include <boost/asio/awaitable.hpp>
+// clang-format on
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,6 +27,10 @@ enum class Access {
 /// A handler: reads the context, returns the answer.
 using Handler = std::function<Reply(Ctx&)>;
 
+/// A handler that waits for work done elsewhere (such as password hashing on its own threads)
+/// without holding up the connection's thread meanwhile.
+using DeferredHandler = std::function<boost::asio::awaitable<Reply>(Ctx&)>;
+
 struct Upgrading;
 /// Takes over a connection that asked to become a socket.
 using Upgrade = std::function<void(Upgrading&)>;
@@ -38,7 +47,13 @@ struct Route {
   std::uint64_t body_limit = kJsonBodyLimit;  ///< Larger bodies are refused with 413.
   /// Set on a socket's route: only requests to become a socket are routed here, and to this.
   Upgrade upgrade = {};
+  /// Set instead of `handler` on a route whose answer is awaited.
+  DeferredHandler deferred = {};
 };
+
+/// A route whose handler is awaited.
+Route deferred_route(Method method, std::string_view pattern, Access access,
+                     DeferredHandler handler);
 
 /// Matches method and path against the route tables of every area.
 class Router {

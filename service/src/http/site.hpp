@@ -1,5 +1,10 @@
 #pragma once
 
+// clang-format off
+// Boost 1.74's awaitable.hpp uses std::exchange without including <utility>.
+#include <utility>
+#include <boost/asio/awaitable.hpp>
+// clang-format on
 #include <cstdint>
 #include <string_view>
 
@@ -14,8 +19,8 @@ class Site {
  public:
   virtual ~Site() = default;
 
-  /// Answers one request; never throws.
-  virtual Reply handle(const Request& req) = 0;
+  /// Answers one request, awaiting the routes that wait for work done elsewhere; never throws.
+  virtual boost::asio::awaitable<Reply> respond(Request req) = 0;
   /// The largest body the route for `method` and the request `target` (path and query) takes.
   virtual std::uint64_t body_limit(Method method, std::string_view target) const = 0;
   /// The socket route for the request `target`, or null when no socket lives there.

@@ -1,5 +1,6 @@
 #include "me/routes.hpp"
 
+#include "auth/password_pool.hpp"
 #include "auth/sessions.hpp"
 #include "auth/users.hpp"
 #include "core/crypto.hpp"
@@ -88,18 +89,18 @@ Reply update_settings(Ctx& ctx) {
   }));
 }
 
-Reply delete_account(Ctx& ctx) {
+boost::asio::awaitable<Reply> delete_account(Ctx& ctx, auth::PasswordPool& pool) {
   BodyReader in(ctx.req);
   const auto password = in.text("password");
-  if (in.failed()) return in.problem();
+  if (in.failed()) co_return in.problem();
   auto user = load(ctx);
-  if (!user) return internal(user.error());
-  if (!*user) return not_found("account not found");
+  if (!user) co_return internal(user.error());
+  if (!*user) co_return not_found("account not found");
+  const auto matches = co_await pool.verify(password, (*user)->password_hash);
+  if (!matches) co_return auth::busy_hashing();
   // 403 rather than 401: the session is fine, only the confirmation is wrong.
-  if (!verify_password(password, (*user)->password_hash)) {
-    return forbidden("that password is not right");
-  }
-  return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
+  if (!*matches) co_return forbidden("that password is not right");
+  co_return settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
     const auto now = now_ms();
     auto marked = auth::mark_deleted(c, ctx.user().user_id, now);
     if (!marked) return internal(marked.error());
@@ -112,13 +113,14 @@ Reply delete_account(Ctx& ctx) {
 
 }  // namespace
 
-std::vector<Route> routes() {
+std::vector<Route> routes(auth::PasswordPool& passwords) {
   return {
       {Method::kGet, "/api/v1/me", Access::kUser, get_me},
       {Method::kPatch, "/api/v1/me", Access::kUser, update_me},
       {Method::kGet, "/api/v1/me/settings", Access::kUser, get_settings},
       {Method::kPatch, "/api/v1/me/settings", Access::kUser, update_settings},
-      {Method::kPost, "/api/v1/me/delete", Access::kUser, delete_account},
+      deferred_route(Method::kPost, "/api/v1/me/delete", Access::kUser,
+                     [&passwords](Ctx& ctx) { return delete_account(ctx, passwords); }),
   };
 }
 

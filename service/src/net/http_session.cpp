@@ -1,6 +1,7 @@
 #include "net/http_session.hpp"
 
 #include <algorithm>
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/dispatch.hpp>
 #include <boost/beast/websocket.hpp>
 
@@ -54,7 +55,8 @@ void parse_query(std::string_view query, std::map<std::string, std::string>& out
   }
 }
 
-Request to_request(const http::request<http::string_body>& msg, bool loopback) {
+Request to_request(const http::request<http::string_body>& msg, bool loopback,
+                   const std::string& remote) {
   Request req;
   req.method = method_of(msg.method());
   const std::string_view target = msg.target();
@@ -67,6 +69,7 @@ Request to_request(const http::request<http::string_body>& msg, bool loopback) {
   req.origin = std::string(msg[http::field::origin]);
   req.host = std::string(msg[http::field::host]);
   req.from_loopback = loopback;
+  req.remote_address = remote;
   return req;
 }
 
@@ -77,6 +80,7 @@ HttpSession::HttpSession(boost::asio::ip::tcp::socket&& socket, Site& site)
   boost::system::error_code ec;
   const auto remote = stream_.socket().remote_endpoint(ec);
   loopback_ = !ec && remote.address().is_loopback();
+  if (!ec) remote_ = remote.address().to_string();
 }
 
 void HttpSession::run() {
@@ -145,7 +149,13 @@ void HttpSession::on_body(beast::error_code ec) {
     return;
   }
   const bool keep_alive = msg.keep_alive();
-  answer(site_.handle(to_request(msg, loopback_)), keep_alive);
+  // One request at a time per connection: the next is read only once this answer is written.
+  boost::asio::co_spawn(
+      stream_.get_executor(), site_.respond(to_request(msg, loopback_, remote_)),
+      [self = shared_from_this(), keep_alive](const std::exception_ptr& error, Reply reply) {
+        if (error) reply = internal(Error{"a request ended in an exception"});
+        self->answer(std::move(reply), keep_alive);
+      });
 }
 
 void HttpSession::answer(Reply reply, bool keep_alive) {

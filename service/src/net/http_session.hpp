@@ -33,6 +33,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   Site& site_;
   std::uint64_t limit_ = kJsonBodyLimit;  ///< The body limit of the request being read.
   bool loopback_ = false;
+  std::string remote_;  ///< The peer's address, for limits kept per address.
   std::optional<Parser> parser_;
   std::optional<Discarder> discarder_;
   std::array<char, 16384> scratch_{};

@@ -49,8 +49,12 @@ Response Client::send(const std::string& method, const std::string& target, cons
   parser.body_limit(std::uint64_t{64} * 1024 * 1024);
   http::read(*socket_, buffer_, parser);
   const auto& res = parser.get();
-  Response out{res.result_int(), res.body(), std::string(res[http::field::content_type]),
-               std::string(res[http::field::location]), res.keep_alive()};
+  Response out{res.result_int(),
+               res.body(),
+               std::string(res[http::field::content_type]),
+               std::string(res[http::field::location]),
+               res.keep_alive(),
+               std::string(res[http::field::retry_after])};
   if (!res.keep_alive()) socket_.reset();
   return out;
 }

@@ -19,6 +19,7 @@ struct Response {
   std::string content_type;
   std::string location;
   bool keep_alive = true;
+  std::string retry_after;
 
   /// The parsed body (null when it is not JSON).
   Json json() const;
