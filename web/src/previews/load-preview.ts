@@ -1,22 +1,16 @@
 // Loading what a preview shows: the file's inline address, then its bytes or text, then the
-// reader for its kind. Readers load only when a file of their kind is first opened.
+// reader for its kind, which runs in a worker loaded when the first such file opens.
 import { chatFilesApi } from '../lib/api/chat-files.ts';
 import type { PreviewKind } from '../uploads/file-kind.ts';
 import { uploadErrorSentence } from '../uploads/upload-error.ts';
 import type { OpenableFile } from '../ui/file-opener.ts';
-import type { CsvTable } from './readers/csv.ts';
-import type { DocBlock } from './readers/docx.ts';
-import type { Slide } from './readers/pptx.ts';
-import type { Sheet } from './readers/xlsx.ts';
+import type { ReadJob, ReadResult } from './readers/read-job.ts';
 
 /** What a loaded preview shows. */
 export type PreviewContent =
   | { readonly kind: 'image' | 'audio' | 'video'; readonly url: string }
   | { readonly kind: 'pdf'; readonly bytes: Uint8Array }
-  | { readonly kind: 'doc'; readonly blocks: DocBlock[] }
-  | { readonly kind: 'slides'; readonly slides: Slide[] }
-  | { readonly kind: 'sheet'; readonly sheets: Sheet[] }
-  | { readonly kind: 'table'; readonly table: CsvTable }
+  | ReadResult
   | { readonly kind: 'markdown' | 'code' | 'text'; readonly text: string };
 
 /** The preview kinds that load something. */
@@ -56,18 +50,14 @@ async function inlineAddress(source: PreviewSource, id: string): Promise<string>
   return url;
 }
 
-// Runs a reader, turning its refusals into their sentences and anything else into the general one.
-async function read<T>(reader: () => Promise<T>): Promise<T> {
-  const { ReadFailure } = await import('./readers/zip.ts');
-  try {
-    return await reader();
-  } catch (error) {
-    if (error instanceof ReadFailure) {
-      throw new PreviewFailure(error.message);
-    }
-    console.warn('[preview] a reader failed:', error);
-    throw new PreviewFailure(UNREADABLE);
+// Reads an Office or CSV file off the page, turning a refusal into its sentence.
+async function read(job: ReadJob, signal: AbortSignal): Promise<ReadResult> {
+  const { readOffPage } = await import('./readers/read-off-page.ts');
+  const answer = await readOffPage(job, signal);
+  if (!answer.ok) {
+    throw new PreviewFailure(answer.sentence ?? UNREADABLE);
   }
+  return answer.result;
 }
 
 /** Loads the content of `file` for a preview of `kind`; the signal cancels it. */
@@ -91,28 +81,14 @@ export async function loadPreview(
       return { kind, url: URL.createObjectURL(await response.blob()) };
     case 'pdf':
       return { kind, bytes: new Uint8Array(await response.arrayBuffer()) };
-    case 'doc': {
-      const bytes = new Uint8Array(await response.arrayBuffer());
-      const { readDocx } = await import('./readers/docx.ts');
-      return { kind, blocks: await read(() => Promise.resolve(readDocx(bytes))) };
-    }
-    case 'slides': {
-      const bytes = new Uint8Array(await response.arrayBuffer());
-      const { readPptx } = await import('./readers/pptx.ts');
-      return { kind, slides: await read(() => Promise.resolve(readPptx(bytes))) };
-    }
-    case 'sheet': {
-      const bytes = new Uint8Array(await response.arrayBuffer());
-      const { readXlsx } = await import('./readers/xlsx.ts');
-      return { kind, sheets: await read(() => Promise.resolve(readXlsx(bytes))) };
-    }
+    case 'doc':
+    case 'slides':
+    case 'sheet':
+      return read({ kind, bytes: new Uint8Array(await response.arrayBuffer()) }, signal);
     case 'table': {
+      const { separatorFor } = await import('./readers/csv.ts');
       const text = await response.text();
-      const { readCsv, separatorFor } = await import('./readers/csv.ts');
-      return {
-        kind,
-        table: await read(() => Promise.resolve(readCsv(text, separatorFor(file.name, file.mime)))),
-      };
+      return read({ kind, text, separator: separatorFor(file.name, file.mime) }, signal);
     }
     case 'markdown':
     case 'code':
