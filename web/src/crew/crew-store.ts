@@ -2,7 +2,7 @@
 import { useSyncExternalStore } from 'react';
 import { followWorkspace } from '../live/page.ts';
 import { agentsApi } from '../lib/api/agents.ts';
-import { onSessionReset } from '../session/resets.ts';
+import { sessionRegistry, type Retirable } from '../session/per-session.ts';
 import { burstReloader, createListStore, type ListStore } from './list-store.ts';
 import type { WireAgent } from './wire.ts';
 
@@ -17,22 +17,15 @@ export interface CrewStore {
   readonly removed: (id: string) => void;
 }
 
-const stores = new Map<string, { store: CrewStore; retire: () => void }>();
-
 // Another person may sign in next: each workspace's crew starts over, loading and following anew.
-onSessionReset(() => {
-  for (const { retire } of stores.values()) {
-    retire();
-  }
-  stores.clear();
-});
+const stores = sessionRegistry<CrewStore>();
 
 /** The crew store of a workspace, made (and following its events) on first use. */
 export function crewStore(org: string): CrewStore {
-  const existing = stores.get(org);
-  if (existing !== undefined) {
-    return existing.store;
-  }
+  return stores.get(org, () => makeCrewStore(org));
+}
+
+function makeCrewStore(org: string): Retirable<CrewStore> {
   const list = createListStore<readonly WireAgent[]>(
     `agents:${org}`,
     () => agentsApi.list(org),
@@ -53,14 +46,13 @@ export function crewStore(org: string): CrewStore {
   };
   const later = burstReloader(() => void list.reload());
   const unfollow = followWorkspace(org, { onAgentsChanged: later, onResync: later });
-  stores.set(org, {
-    store,
+  return {
+    value: store,
     retire: () => {
       unfollow();
       list.dispose();
     },
-  });
-  return store;
+  };
 }
 
 /** What a screen reads of the crew. */

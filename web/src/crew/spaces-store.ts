@@ -4,7 +4,7 @@ import { followWorkspace } from '../live/page.ts';
 import { departmentsApi, type WireDepartmentList } from '../lib/api/departments.ts';
 import { groupsApi } from '../lib/api/groups.ts';
 import { pinsApi } from '../lib/api/pins.ts';
-import { onSessionReset } from '../session/resets.ts';
+import { sessionRegistry, type Retirable } from '../session/per-session.ts';
 import { applyDepartment, movePin } from './arrange.ts';
 import { createListStore, type ListStore } from './list-store.ts';
 import type { PinKind, WireDepartment, WireGroup, WirePin } from './wire.ts';
@@ -31,15 +31,8 @@ export interface SpacesStore {
   readonly deleteDepartment: (id: string) => Promise<void>;
 }
 
-const stores = new Map<string, { store: SpacesStore; retire: () => void }>();
-
 // Pins are per person and another may sign in next: every workspace's spaces start over.
-onSessionReset(() => {
-  for (const { retire } of stores.values()) {
-    retire();
-  }
-  stores.clear();
-});
+const stores = sessionRegistry<SpacesStore>();
 
 // Groups come from their own area; a service without them reads as none.
 async function loadGroups(org: string): Promise<readonly WireGroup[]> {
@@ -61,10 +54,10 @@ async function attempt(work: () => Promise<unknown>): Promise<boolean> {
 
 /** The crew spaces store of a workspace, made on first use. */
 export function spacesStore(org: string): SpacesStore {
-  const existing = stores.get(org);
-  if (existing !== undefined) {
-    return existing.store;
-  }
+  return stores.get(org, () => makeSpacesStore(org));
+}
+
+function makeSpacesStore(org: string): Retirable<SpacesStore> {
   const groups = createListStore(`groups:${org}`, () => loadGroups(org), true);
   const departments = createListStore<WireDepartmentList>(
     `departments:${org}`,
@@ -143,16 +136,15 @@ export function spacesStore(org: string): SpacesStore {
       void pins.reload();
     },
   });
-  stores.set(org, {
-    store,
+  return {
+    value: store,
     retire: () => {
       unfollow();
       for (const list of [groups, departments, pins]) {
         list.dispose();
       }
     },
-  });
-  return store;
+  };
 }
 
 /** What the crew list reads of the spaces. */
