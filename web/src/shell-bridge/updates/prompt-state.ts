@@ -12,7 +12,12 @@ export type PromptState =
     }
   | { readonly status: 'installing'; readonly version: string }
   | { readonly status: 'ready'; readonly version: string }
-  | { readonly status: 'failed'; readonly version: string }
+  | {
+      readonly status: 'failed';
+      readonly version: string;
+      /** The shell's own sentence when it knows why the install cannot work, shown instead. */
+      readonly reason?: string;
+    }
   | { readonly status: 'pages'; readonly version: string };
 
 /** A state the card is shown for. */
@@ -77,7 +82,10 @@ function textOf(state: ShownState, currentVersion: string): string {
     case 'pages':
       return "Downloaded. It's used the next time you open Korvi, or reload now. Your chats and bots stay as they are.";
     case 'failed':
-      return "The update didn't install. Try again, or download it from the releases page.";
+      return (
+        state.reason ??
+        "The update didn't install. Try again, or download it from the releases page."
+      );
   }
 }
 

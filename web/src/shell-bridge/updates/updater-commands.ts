@@ -20,3 +20,8 @@ export const CHECK_INTERVAL_MS = 21_600_000;
 
 /** The version of this interface build. */
 export const INTERFACE_VERSION = '0.12.0';
+/**
+ * How the shell's install failure starts when the program's folder cannot be written: that
+ * sentence says what to do, so the card shows it instead of the general one.
+ */
+export const UNWRITABLE_FOLDER_PREFIX = "Korvi can't update itself because";

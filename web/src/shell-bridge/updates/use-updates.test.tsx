@@ -167,4 +167,21 @@ describe('UpdatesRoot', () => {
     expect(card()?.textContent).toContain("The update didn't install.");
     expect(screen.getByRole('button', { name: 'Try again' })).toBeTruthy();
   });
+
+  it("shows the shell's sentence when the program's folder cannot be written", async () => {
+    const folder =
+      "Korvi can't update itself because this account can't write to its folder /opt/korvi. " +
+      'Download the new version from the releases page.';
+    installFakeShell('linux', {
+      'updater.check': () => ({ version: '0.13.0' }),
+      'updater.download_and_install': () => Promise.reject(new Error(folder)),
+    });
+    render(<UpdatesRoot />);
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: 'Restart to update' }));
+    await settle();
+    expect(card()?.textContent).toContain(folder);
+    expect(card()?.textContent).not.toContain("The update didn't install.");
+    expect(screen.getByRole('button', { name: 'Try again' })).toBeTruthy();
+  });
 });

@@ -1,10 +1,16 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 
 import { isInsideShell } from '../inside-shell.ts';
-import { invoke } from '../invoke.ts';
+import { errorText, invoke } from '../invoke.ts';
 import { checkAppUpdate, installAppUpdate, restartApp, type DownloadEvent } from './app-update.ts';
 import type { PromptState } from './prompt-state.ts';
-import { CHECK_INTERVAL_MS, OTA_APPLY, OTA_CONFIRM, OTA_FETCH } from './updater-commands.ts';
+import {
+  CHECK_INTERVAL_MS,
+  OTA_APPLY,
+  OTA_CONFIRM,
+  OTA_FETCH,
+  UNWRITABLE_FOLDER_PREFIX,
+} from './updater-commands.ts';
 
 /** The update card's state and what its buttons do. */
 export interface Updates {
@@ -100,8 +106,13 @@ export function useUpdates(): Updates {
       await installAppUpdate((event) => {
         setState((s) => applyDownloadEvent(s, event));
       });
-    } catch {
-      setState({ status: 'failed', version });
+    } catch (error: unknown) {
+      const text = errorText(error);
+      setState(
+        text.startsWith(UNWRITABLE_FOLDER_PREFIX)
+          ? { status: 'failed', version, reason: text }
+          : { status: 'failed', version },
+      );
       return;
     }
     setState({ status: 'ready', version });
