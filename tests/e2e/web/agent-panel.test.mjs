@@ -37,10 +37,10 @@ test("the chat header's name opens the agent panel, whose tabs switch and which 
     await page.getByRole('button', { name: 'Hide agent settings' }).waitFor();
     assert.equal(await panelWidth(page), 380);
 
-    // Each other tab says what comes there.
+    // Each other tab shows its list, or says what comes there.
     for (const [tab, text] of [
       ['Computer', "Nova's computer"],
-      ['Files', 'files of your chat with Nova'],
+      ['Files', 'ask Nova to make you a spreadsheet, a document or a report'],
       ['Pages', 'Plans, reports and trackers you and Nova keep up to date'],
     ]) {
       await panel(page).getByRole('tab', { name: tab }).click();
