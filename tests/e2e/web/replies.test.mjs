@@ -188,8 +188,8 @@ test('cards act on memory and files download through the browser', async (t) => 
     assert.match(contents, /Prefers replies in bullet points/);
 
     const file = await ask(page, '/demo file');
-    const chip = file.getByRole('button', { name: /report\.csv/ });
-    assert.match(await textOf(chip), /^report\.csv\d+ bytes$/);
+    const chip = file.getByRole('button', { name: 'Open report.csv' });
+    assert.match(await textOf(chip), /^CSVreport\.csv\d+ bytes$/);
     // Outside the shell a link opens in a new window: catch the address it was given.
     await page.evaluate(() => {
       window.korviOpened = [];
@@ -198,7 +198,8 @@ test('cards act on memory and files download through the browser', async (t) => 
         return null;
       };
     });
-    await chip.click();
+    // The chip itself opens the preview; its download button downloads.
+    await file.getByRole('listitem', { name: 'report.csv' }).getByRole('button', { name: 'Download' }).click();
     await page.waitForFunction(() => window.korviOpened.length > 0);
     const [url] = await page.evaluate(() => window.korviOpened);
     const download = await fetch(url);
