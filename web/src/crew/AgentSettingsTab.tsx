@@ -1,5 +1,5 @@
 import ArrowLeft from 'lucide-react/icons/arrow-left';
-import { useState, type ReactNode } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import { agentsApi } from '../lib/api/agents.ts';
 import { Button } from '../ui/Button.tsx';
 import { ConfirmDialog } from '../ui/ConfirmDialog.tsx';
@@ -12,6 +12,7 @@ import { InlineField } from './panel/InlineField.tsx';
 import { InstructionsPage } from './panel/InstructionsPage.tsx';
 import { MemoriesPage } from './panel/MemoriesPage.tsx';
 import { ProactivePage } from './panel/ProactivePage.tsx';
+import { preloadToolsPage } from './panel/preload.ts';
 import { ToolsPage } from './panel/ToolsPage.tsx';
 import type { AccessType, WireAgent } from './wire.ts';
 import './panel/panel.css';
@@ -47,6 +48,10 @@ export default function AgentSettingsTab({
   const crew = useCrew(workspaceId);
   const bot = crew.agents.find((b) => b.id === agentId);
   const [page, setPage] = useState<{ bot: string; page: Page } | undefined>(undefined);
+  // The Tools page shows without waiting: its lists start loading as the tab opens for a bot.
+  useEffect(() => {
+    preloadToolsPage(agentId);
+  }, [agentId]);
   if (bot === undefined) {
     return null;
   }

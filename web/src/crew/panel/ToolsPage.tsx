@@ -11,6 +11,7 @@ import { Button } from '../../ui/Button.tsx';
 import { Switch } from '../../ui/Switch.tsx';
 import { Tooltip } from '../../ui/Tooltip.tsx';
 import { loadBotAppNames, permissionLabel, type AppName } from './permission-label.ts';
+import { toolsPageKeys } from './preload.ts';
 
 /** The optional tool keys that are on after switching one. */
 export function toolKeysAfter(tools: readonly Tool[], key: string, on: boolean): string[] {
@@ -26,17 +27,13 @@ export function ToolsPage({
   readonly readOnly: boolean;
 }) {
   const [removals, setRemovals] = useState(0);
-  const tools = useResource<BotTools>(`agent-tools:${botId}:${removals}`, () =>
-    toolsApi.agentTools(botId),
-  );
-  const permissions = useResource<readonly Permission[]>(
-    `agent-permissions:${botId}:${removals}`,
-    () => toolsApi.permissions(botId),
+  const keys = toolsPageKeys(botId, removals);
+  const tools = useResource<BotTools>(keys.tools, () => toolsApi.agentTools(botId));
+  const permissions = useResource<readonly Permission[]>(keys.permissions, () =>
+    toolsApi.permissions(botId),
   );
   // Apps are only named from here; until their list arrives, or when it fails, raw keys show.
-  const apps = useResource<readonly AppName[]>(`agent-app-names:${botId}`, () =>
-    loadBotAppNames(botId),
-  );
+  const apps = useResource<readonly AppName[]>(keys.apps, () => loadBotAppNames(botId));
   // Shown switch states while their writes run; every write waits for the one before it.
   const [shown, setShown] = useState<ReadonlyMap<string, boolean>>(new Map());
   const [error, setError] = useState<string | undefined>(undefined);
