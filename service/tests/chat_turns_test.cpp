@@ -127,6 +127,11 @@ TEST_F(ChatTurnsTest, ShowcasePromptsProduceEveryKindOfFrame) {
   EXPECT_EQ(reply_to("/demo steps")["steps"].size(), 2u);
   EXPECT_EQ(reply_to("/demo card")["cards"].size(), 2u);
   EXPECT_EQ(reply_to("/demo card")["cards"][0]["kind"], "page");
+  // The card's page is one the bot really wrote, so the card's Open finds it.
+  const std::string card_page = reply_to("/demo card")["cards"][0]["page"]["id"];
+  auto opened = client.get("/api/v1/pages/" + card_page, pat.access_token);
+  EXPECT_EQ(opened.status, 200u) << opened.body;
+  EXPECT_EQ(opened.data()["title"], "Launch checklist");
   EXPECT_EQ(reply_to("/demo file")["attachments"][0]["name"], "report.csv");
   // The echo keeps the text as written, new lines and fences included.
   EXPECT_EQ(reply_to("/demo echo # Title\n\n```js\nlet a = 1;\n```")["content"],

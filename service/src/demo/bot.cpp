@@ -28,7 +28,7 @@ constexpr auto kShowcases = std::to_array<Showcase>({
     {"question", demo_question},
     {"ask", demo_ask},
     {"app", demo_app},
-    {"card", demo_card},
+    {"card", nullptr, demo_card},
     {"file", demo_file},
     {"files", demo_files},
     {"error", demo_error},

@@ -46,7 +46,14 @@ boost::asio::awaitable<TurnEnd> demo_payment(const TurnRequest& request, TurnIo&
 boost::asio::awaitable<TurnEnd> demo_question(const TurnRequest& request, TurnIo& io);
 boost::asio::awaitable<TurnEnd> demo_ask(const TurnRequest& request, TurnIo& io);
 boost::asio::awaitable<TurnEnd> demo_app(const TurnRequest& request, TurnIo& io);
-boost::asio::awaitable<TurnEnd> demo_card(const TurnRequest& request, TurnIo& io);
+/// A page card for a checklist the bot really writes, and a memory suggestion.
+boost::asio::awaitable<TurnEnd> demo_card(const TurnRequest& request, TurnIo& io, Services& svc);
+/// How a turn ends when the pages store refused the bot's write.
+TurnEnd page_error();
+/// Writes a new page for the bot and answers the card frame that shows it; null when the store
+/// refused the page.
+Json new_page_card(Services& svc, const BotProfile& bot, const std::string& call_id,
+                   std::string title, std::string content);
 boost::asio::awaitable<TurnEnd> demo_file(const TurnRequest& request, TurnIo& io);
 boost::asio::awaitable<TurnEnd> demo_error(const TurnRequest& request, TurnIo& io);
 boost::asio::awaitable<TurnEnd> demo_long(const TurnRequest& request, TurnIo& io);
@@ -62,10 +69,10 @@ boost::asio::awaitable<TurnEnd> demo_rich(const TurnRequest& request, TurnIo& io
 boost::asio::awaitable<TurnEnd> demo_busy(const TurnRequest& request, TurnIo& io);
 /// A saved-memory card and a suggestion to change a memory.
 boost::asio::awaitable<TurnEnd> demo_memory(const TurnRequest& request, TurnIo& io);
-/// Pages the bot writes during the turn: a plan, a tracker it ticks off as it works, and one more
-/// tick on a page named after "/demo tick ", so a change can land while someone edits the page.
 /// A sample file of every kind a chat previews, or of the one kind named after "/demo files".
 boost::asio::awaitable<TurnEnd> demo_files(const TurnRequest& request, TurnIo& io);
+/// Pages the bot writes during the turn: a plan, a tracker it ticks off as it works, and one more
+/// tick on a page named after "/demo tick ", so a change can land while someone edits the page.
 boost::asio::awaitable<TurnEnd> demo_page(const TurnRequest& request, TurnIo& io, Services& svc);
 boost::asio::awaitable<TurnEnd> demo_tracker(const TurnRequest& request, TurnIo& io, Services& svc);
 boost::asio::awaitable<TurnEnd> demo_tick(const TurnRequest& request, TurnIo& io, Services& svc);

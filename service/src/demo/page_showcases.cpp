@@ -84,11 +84,18 @@ std::string tick_next(std::string_view content) {
   return out + "- [x] Checked in on this page\n";
 }
 
+}  // namespace
+
 TurnEnd page_error() {
   return TurnEnd{"PAGE_ERROR", "The bot couldn't write the page. Try again."};
 }
 
-}  // namespace
+Json new_page_card(Services& svc, const BotProfile& bot, const std::string& call_id,
+                   std::string title, std::string content) {
+  auto page = pages::create_for_bot(svc, bot.id, std::move(title), std::move(content));
+  if (!page) return nullptr;
+  return page_card(call_id, *page, true);
+}
 
 asio::awaitable<TurnEnd> demo_page(const TurnRequest& request, TurnIo& io, Services& svc) {
   if (const bool more = co_await stream_text(io, "I wrote the plan down as a page. "); !more)

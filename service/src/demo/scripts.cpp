@@ -15,15 +15,6 @@ Json bot_ref(const BotProfile& bot) {
 
 // Nested JSON is built in plain functions, outside the coroutines: GCC 12's coroutine code
 // crashed at run time on nested braced temporaries made between awaits.
-Json page_card(const std::string& call_id) {
-  Json page = {{"id", new_id()},
-               {"title", "Launch checklist"},
-               {"snippet", "1. Write the announcement. 2. Tell support. 3. Ship."},
-               {"action", "created"}};
-  Json card = {{"kind", "page"}, {"page", std::move(page)}};
-  return {{"type", "card"}, {"call_id", call_id}, {"card", std::move(card)}};
-}
-
 Json memory_card(const std::string& call_id, const std::string& bot_id) {
   Json memory = {{"id", new_id()},
                  {"agent_id", bot_id},
@@ -221,8 +212,10 @@ asio::awaitable<TurnEnd> demo_app(const TurnRequest&, TurnIo& io) {
   co_return TurnEnd{};
 }
 
-asio::awaitable<TurnEnd> demo_card(const TurnRequest& request, TurnIo& io) {
-  Json page = page_card(io.new_call_id());
+asio::awaitable<TurnEnd> demo_card(const TurnRequest& request, TurnIo& io, Services& svc) {
+  Json page = new_page_card(svc, request.bot, io.new_call_id(), "Launch checklist",
+                            "1. Write the announcement.\n2. Tell support.\n3. Ship.\n");
+  if (page.is_null()) co_return page_error();
   Json memory = memory_card(io.new_call_id(), request.bot.id);
   if (const bool more = co_await stream_text(io, "I wrote the checklist down. "); !more)
     co_return TurnEnd{};
