@@ -38,6 +38,7 @@ const pureLayerBans = {
 export const areaLayers = [
   'app',
   'workspace',
+  'routines',
   'pages',
   'previews',
   'admin',
