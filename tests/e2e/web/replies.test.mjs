@@ -157,7 +157,12 @@ test('cards act on memory and files download through the browser', async (t) => 
 
     const cards = await ask(page, '/demo card');
     assert.equal(await cards.getByText('New page').count(), 1);
-    assert.equal(await cards.getByRole('button', { name: 'Open' }).isDisabled(), true);
+    // The card names a page the bot really wrote: Open shows it, and closing it comes back here.
+    await cards.getByRole('button', { name: 'Open' }).click();
+    const checklist = page.getByRole('region', { name: 'Launch checklist' });
+    await checklist.getByText('Tell support.').first().waitFor();
+    await checklist.getByRole('button', { name: 'Close page' }).click();
+    await checklist.waitFor({ state: 'detached' });
     const suggestion = cards.getByRole('region', { name: 'Pim suggests remembering' });
     await suggestion.getByRole('button', { name: 'Edit' }).click();
     const box = cards.getByRole('textbox', { name: 'Memory' });
