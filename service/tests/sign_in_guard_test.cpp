@@ -113,7 +113,10 @@ TEST(PasswordPool, HashesBesideTheCallersThreadAndTurnsAwayPastItsLine) {
   EXPECT_EQ(answered, 2);
   EXPECT_EQ(busy, 3);
   EXPECT_EQ(right, true);
-  EXPECT_EQ(answered_when_timer_fired, 0);
+  // Had the hashing run on this thread, both hashes would be done before the timer's turn came;
+  // on a busy machine the timer may be late for the first, never for both.
+  ASSERT_TRUE(answered_when_timer_fired.has_value());
+  EXPECT_LT(*answered_when_timer_fired, 2);
 }
 
 TEST(PasswordPool, TurnsAwayWhatWouldWaitTooLong) {
