@@ -20,6 +20,7 @@ import {
 } from '../lib/decode.ts';
 import type { WireNotification } from '../lib/api/notifications.ts';
 import { wirePage } from '../lib/api/pages.ts';
+import { wireRoutine } from '../lib/api/routines.ts';
 
 /** A field that may be absent or null; both read as absent, as the service omits or nulls them. */
 function maybe<T>(decoder: Decoder<T>): OptionalDecoder<T> {
@@ -204,7 +205,7 @@ const changeFrames = {
   routines_changed: frame('routines_changed', {
     ...inWorkspace,
     routine_id: maybe(str),
-    routine: maybe(openRecord),
+    routine: maybe(wireRoutine),
   }),
   page_changed: frame('page_changed', {
     ...inWorkspace,

@@ -1,12 +1,9 @@
-// The schedule of a routine: its record on the wire and in the editor, normalisation and checks.
+// The schedule of a routine: its record in the editor, normalisation and checks.
+import type { Frequency, WireSchedule } from '../../lib/api/routines.ts';
 
-/** How often a routine runs, in the order the presets are offered. */
-export const FREQUENCIES = ['daily', 'weekdays', 'weekly', 'monthly', 'hourly', 'once'] as const;
+export { FREQUENCIES, type Frequency, type WireSchedule } from '../../lib/api/routines.ts';
 
-/** One of the schedule presets. */
-export type Frequency = (typeof FREQUENCIES)[number];
-
-/** The label of each preset. */
+/** The label of each preset, in the order they are offered. */
 export const FREQUENCY_LABELS: Readonly<Record<Frequency, string>> = {
   daily: 'Every day',
   weekdays: 'Weekdays',
@@ -15,22 +12,6 @@ export const FREQUENCY_LABELS: Readonly<Record<Frequency, string>> = {
   hourly: 'Every few hours',
   once: 'Once',
 };
-
-/** A schedule as the service sends and takes it. */
-export interface WireSchedule {
-  readonly frequency: Frequency;
-  /** "HH:MM", 24-hour, in the routine's time zone. */
-  readonly time: string;
-  /** Day numbers, 0 = Sunday to 6 = Saturday. */
-  readonly weekdays?: readonly number[] | undefined;
-  /** 1 to 31, or -1 for the last day of the month. */
-  readonly day_of_month?: number | undefined;
-  readonly every_hours?: number | undefined;
-  /** "HH:MM" when an hourly schedule stops each day. */
-  readonly until?: string | undefined;
-  /** "YYYY-MM-DD" for a schedule that runs once. */
-  readonly date?: string | undefined;
-}
 
 /** A schedule as the editor holds it; fields of earlier frequencies may linger until saving. */
 export interface Schedule {
