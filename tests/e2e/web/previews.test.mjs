@@ -164,14 +164,14 @@ test('a file of each kind opens from its chip and shows what is inside it', asyn
 
     dialog = await openPreview(page, 'beep.wav');
     await page.waitForFunction(() => {
-      const audio = document.querySelector('.korvi-preview audio');
+      const audio = document.querySelector('.korvi-file-preview audio');
       return audio !== null && audio.readyState >= 1 && audio.duration > 0.4;
     });
     await closePreview(page, dialog, 'beep.wav');
 
     dialog = await openPreview(page, 'clip.webm');
     await page.waitForFunction(() => {
-      const film = document.querySelector('.korvi-preview video');
+      const film = document.querySelector('.korvi-file-preview video');
       return film !== null && film.readyState >= 1 && film.videoWidth === 64;
     });
     await closePreview(page, dialog, 'clip.webm');

@@ -50,7 +50,7 @@ function Content({ content, name }: { readonly content: PreviewContent; readonly
       return <MediaView url={content.url} kind={content.kind} name={name} />;
     case 'pdf':
       return (
-        <Suspense fallback={<p className="korvi-preview-note">Opening {name}…</p>}>
+        <Suspense fallback={<p className="korvi-file-preview-note">Opening {name}…</p>}>
           <PdfView bytes={content.bytes} name={name} />
         </Suspense>
       );
@@ -105,20 +105,20 @@ export function PreviewBody({ file, kind, onDownload, source }: PreviewBodyProps
 
   if (kind === 'none') {
     return (
-      <div className="korvi-preview-none">
+      <div className="korvi-file-preview-none">
         <p>{NO_PREVIEW}</p>
-        <button type="button" className="korvi-preview-button" onClick={onDownload}>
+        <button type="button" className="korvi-file-preview-button" onClick={onDownload}>
           Download
         </button>
       </div>
     );
   }
   if (load.state === 'loading') {
-    return <p className="korvi-preview-note">Opening {file.name}…</p>;
+    return <p className="korvi-file-preview-note">Opening {file.name}…</p>;
   }
   if (load.state === 'failed') {
     return (
-      <p className="korvi-preview-note" role="alert">
+      <p className="korvi-file-preview-note" role="alert">
         {load.message}
       </p>
     );

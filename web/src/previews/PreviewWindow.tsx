@@ -56,7 +56,7 @@ export function PreviewWindow({ file, onClose, returnFocus, source }: PreviewWin
     >
       <RadixDialog.Portal>
         <RadixDialog.Content
-          className="korvi-preview"
+          className="korvi-file-preview"
           aria-describedby={undefined}
           onCloseAutoFocus={(event) => {
             if (returnFocus?.isConnected === true) {
@@ -65,30 +65,30 @@ export function PreviewWindow({ file, onClose, returnFocus, source }: PreviewWin
             }
           }}
         >
-          <header className="korvi-preview-header">
-            <RadixDialog.Title className="korvi-preview-name">{name}</RadixDialog.Title>
-            <span className="korvi-preview-size">{sizeText(file.size)}</span>
-            <button type="button" className="korvi-preview-button" onClick={download}>
+          <header className="korvi-file-preview-header">
+            <RadixDialog.Title className="korvi-file-preview-name">{name}</RadixDialog.Title>
+            <span className="korvi-file-preview-size">{sizeText(file.size)}</span>
+            <button type="button" className="korvi-file-preview-button" onClick={download}>
               <Download size={16} aria-hidden="true" />
               Download
             </button>
             <Tooltip text="Close (Esc)" side="bottom">
-              <RadixDialog.Close className="korvi-preview-close" aria-label="Close preview">
+              <RadixDialog.Close className="korvi-file-preview-close" aria-label="Close preview">
                 <X size={18} aria-hidden="true" />
               </RadixDialog.Close>
             </Tooltip>
           </header>
           {failure !== undefined && (
-            <p className="korvi-preview-failure" role="alert">
+            <p className="korvi-file-preview-failure" role="alert">
               {failure}
             </p>
           )}
           {shownLink !== undefined && (
-            <p className="korvi-preview-failure">
+            <p className="korvi-file-preview-failure">
               Couldn't open your browser. Copy this link: <code>{shownLink}</code>
             </p>
           )}
-          <div className="korvi-preview-body">
+          <div className="korvi-file-preview-body">
             <PreviewBody file={file} kind={kind} onDownload={download} source={source} />
           </div>
         </RadixDialog.Content>

@@ -18,7 +18,9 @@ export function ImageView({ url, name }: { readonly url: string; readonly name: 
   return (
     <button
       type="button"
-      className={real ? 'korvi-preview-image korvi-preview-image-real' : 'korvi-preview-image'}
+      className={
+        real ? 'korvi-file-preview-image korvi-file-preview-image-real' : 'korvi-file-preview-image'
+      }
       aria-label={real ? 'Fit to the window' : 'Show at real size'}
       title={real ? 'Fit to the window' : 'Show at real size'}
       onClick={() => {
@@ -42,8 +44,8 @@ export function MediaView({
 }) {
   useRevokeOnUnmount(url);
   return kind === 'audio' ? (
-    <audio className="korvi-preview-audio" src={url} controls aria-label={name} />
+    <audio className="korvi-file-preview-audio" src={url} controls aria-label={name} />
   ) : (
-    <video className="korvi-preview-video" src={url} controls aria-label={name} />
+    <video className="korvi-file-preview-video" src={url} controls aria-label={name} />
   );
 }

@@ -88,7 +88,7 @@ function PdfPage({
     };
   }, [doc, number, zoom]);
   return (
-    <div role="group" aria-label={`Page ${String(number)}`} className="korvi-preview-pdf-page">
+    <div role="group" aria-label={`Page ${String(number)}`} className="korvi-file-preview-pdf-page">
       <canvas
         ref={canvas}
         data-page={number}
@@ -163,11 +163,11 @@ export default function PdfView({ bytes, name }: PdfViewProps) {
   }, []);
 
   if (opened.state === 'opening') {
-    return <p className="korvi-preview-note">Opening {name}…</p>;
+    return <p className="korvi-file-preview-note">Opening {name}…</p>;
   }
   if (opened.state === 'failed') {
     return (
-      <p className="korvi-preview-note" role="alert">
+      <p className="korvi-file-preview-note" role="alert">
         {PDF_FAILED}
       </p>
     );
@@ -194,8 +194,8 @@ export default function PdfView({ bytes, name }: PdfViewProps) {
   };
 
   return (
-    <div className="korvi-preview-pdf">
-      <div className="korvi-preview-toolbar" role="toolbar" aria-label="PDF">
+    <div className="korvi-file-preview-pdf">
+      <div className="korvi-file-preview-toolbar" role="toolbar" aria-label="PDF">
         <button
           type="button"
           onClick={() => {
@@ -205,7 +205,7 @@ export default function PdfView({ bytes, name }: PdfViewProps) {
         >
           Previous page
         </button>
-        <span className="korvi-preview-page-count" aria-live="polite">
+        <span className="korvi-file-preview-page-count" aria-live="polite">
           {page} / {opened.doc.numPages}
         </span>
         <button
@@ -225,7 +225,7 @@ export default function PdfView({ bytes, name }: PdfViewProps) {
         >
           Zoom out
         </button>
-        <span className="korvi-preview-zoom">{Math.round(shownScale * 100)}%</span>
+        <span className="korvi-file-preview-zoom">{Math.round(shownScale * 100)}%</span>
         <button
           type="button"
           onClick={() => {
@@ -253,13 +253,13 @@ export default function PdfView({ bytes, name }: PdfViewProps) {
           Fit page
         </button>
       </div>
-      <div className="korvi-preview-pdf-pages" ref={scroller} onScroll={onScroll}>
+      <div className="korvi-file-preview-pdf-pages" ref={scroller} onScroll={onScroll}>
         {view.width > 0 &&
           Array.from({ length: pages }, (_, i) => (
             <PdfPage key={i + 1} doc={opened.doc} number={i + 1} zoom={shownScale} />
           ))}
         {opened.doc.numPages > PDF_MAX_PAGES && (
-          <p className="korvi-preview-note">
+          <p className="korvi-file-preview-note">
             Showing the first {PDF_MAX_PAGES} of {opened.doc.numPages} pages; download the file for
             all of it.
           </p>

@@ -9,7 +9,7 @@ export function SheetView({ sheets }: { readonly sheets: readonly Sheet[] }) {
   const [shown, setShown] = useState('0');
   const [only] = sheets;
   if (only === undefined) {
-    return <p className="korvi-preview-note">This workbook has no sheets.</p>;
+    return <p className="korvi-file-preview-note">This workbook has no sheets.</p>;
   }
   if (sheets.length === 1) {
     return <TableView rows={only.rows} more={only.more} />;

@@ -4,15 +4,15 @@ import type { Slide } from '../readers/pptx.ts';
 /** The slides of a deck as cards with their titles, lines and numbers. */
 export function SlidesView({ slides }: { readonly slides: readonly Slide[] }) {
   if (slides.length === 0) {
-    return <p className="korvi-preview-note">This presentation has no slides.</p>;
+    return <p className="korvi-file-preview-note">This presentation has no slides.</p>;
   }
   return (
-    <ol className="korvi-preview-slides" aria-label="Slides">
+    <ol className="korvi-file-preview-slides" aria-label="Slides">
       {slides.map((slide, index) => (
-        <li key={index} className="korvi-preview-slide">
-          <h3 className="korvi-preview-slide-title">{slide.title ?? 'Untitled slide'}</h3>
+        <li key={index} className="korvi-file-preview-slide">
+          <h3 className="korvi-file-preview-slide-title">{slide.title ?? 'Untitled slide'}</h3>
           {slide.lines.length > 0 && (
-            <ul className="korvi-preview-slide-lines">
+            <ul className="korvi-file-preview-slide-lines">
               {slide.lines.map((line, i) => (
                 <li key={i} data-level={Math.min(line.level, 8)}>
                   {line.text}
@@ -20,7 +20,7 @@ export function SlidesView({ slides }: { readonly slides: readonly Slide[] }) {
               ))}
             </ul>
           )}
-          <span className="korvi-preview-slide-number">
+          <span className="korvi-file-preview-slide-number">
             {index + 1} / {slides.length}
           </span>
         </li>

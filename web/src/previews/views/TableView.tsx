@@ -40,16 +40,16 @@ export function TableView({ rows, more }: TableViewProps) {
     [rows, sort],
   );
   if (rows.length === 0) {
-    return <p className="korvi-preview-note">This table is empty.</p>;
+    return <p className="korvi-file-preview-note">This table is empty.</p>;
   }
   const note = partNote(body.length, more);
   const columns = Array.from({ length: width }, (_, i) => i);
   return (
-    <div className="korvi-preview-table-wrap">
-      <table className="korvi-preview-table">
+    <div className="korvi-file-preview-table-wrap">
+      <table className="korvi-file-preview-table">
         <thead>
           <tr>
-            <th scope="col" className="korvi-preview-rownum">
+            <th scope="col" className="korvi-file-preview-rownum">
               #
             </th>
             {columns.map((column) => {
@@ -58,13 +58,13 @@ export function TableView({ rows, more }: TableViewProps) {
                 <th key={column} scope="col" aria-sort={ARIA_SORT[direction]}>
                   <button
                     type="button"
-                    className="korvi-preview-sort"
+                    className="korvi-file-preview-sort"
                     onClick={() => {
                       setSort({ column, direction: nextSort(direction) });
                     }}
                   >
                     {header[column] ?? ''}
-                    <span aria-hidden="true" className="korvi-preview-sort-mark">
+                    <span aria-hidden="true" className="korvi-file-preview-sort-mark">
                       {direction === 'ascending' ? '▲' : direction === 'descending' ? '▼' : ''}
                     </span>
                   </button>
@@ -76,7 +76,7 @@ export function TableView({ rows, more }: TableViewProps) {
         <tbody>
           {ordered.map((row, index) => (
             <tr key={index}>
-              <td className="korvi-preview-rownum">{index + 1}</td>
+              <td className="korvi-file-preview-rownum">{index + 1}</td>
               {columns.map((column) => (
                 <td key={column}>{row[column] ?? ''}</td>
               ))}
@@ -84,7 +84,7 @@ export function TableView({ rows, more }: TableViewProps) {
           ))}
         </tbody>
       </table>
-      {note !== undefined && <p className="korvi-preview-note">{note}</p>}
+      {note !== undefined && <p className="korvi-file-preview-note">{note}</p>}
     </div>
   );
 }

@@ -9,7 +9,7 @@ import { codeLanguage } from '../preview-rules.ts';
 export function MarkdownView({ text }: { readonly text: string }) {
   const blocks = useMemo(() => new ContentParser().update(text).blocks(), [text]);
   return (
-    <article className="korvi-preview-sheet korvi-reply korvi-reply-wide">
+    <article className="korvi-file-preview-sheet korvi-reply korvi-reply-wide">
       <ReplyBlocks blocks={blocks} />
     </article>
   );
@@ -18,7 +18,7 @@ export function MarkdownView({ text }: { readonly text: string }) {
 /** A code file as one code block coloured by its extension's language. */
 export function CodeView({ text, name }: { readonly text: string; readonly name: string }) {
   return (
-    <div className="korvi-preview-code korvi-reply korvi-reply-wide">
+    <div className="korvi-file-preview-code korvi-reply korvi-reply-wide">
       {/* A file shown on its own is never cut short, as the last block of a growing reply isn't. */}
       <CodeBlock language={codeLanguage(name)} text={text} caretFollows />
     </div>
@@ -27,5 +27,5 @@ export function CodeView({ text, name }: { readonly text: string; readonly name:
 
 /** Plain text, preformatted and wrapped. */
 export function TextView({ text }: { readonly text: string }) {
-  return <pre className="korvi-preview-text">{text}</pre>;
+  return <pre className="korvi-file-preview-text">{text}</pre>;
 }
