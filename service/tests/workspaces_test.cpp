@@ -130,6 +130,7 @@ TEST_F(WorkspacesTest, AnUnpaidWorkspaceOpensOnlyItsBillingToItsManagers) {
       {&bob, "GET", "/api/v1/agents/" + bot + "/memory", "PLAN_REQUIRED"},
       {&bob, "GET", org_path(org), "PLAN_REQUIRED"},
       {&bob, "GET", org_path(org, "/audit"), "PLAN_REQUIRED"},
+      {&bob, "GET", "/api/v1/pages?org_id=" + org, "PLAN_REQUIRED"},
       {&bob, "GET", org_path(org, "/billing"), ""},
       {&bob, "GET", org_path(org, "/billing/payments"), ""},
       {&owner, "GET", org_path(org, "/billing"), ""},

@@ -34,12 +34,14 @@ Reply bot_not_found() {
   return fail(404, "AGENT_NOT_FOUND", "This bot isn't available anymore.");
 }
 
-// Whether the caller is an active member of `org_id`; answers the refusal when not.
+// Whether the caller is an active member of `org_id`, whose workspace is paid for; answers the
+// refusal for outsiders and PLAN_REQUIRED while the workspace waits for payment.
 std::optional<Reply> check_member(const Ctx& ctx, db::Connection& c, std::string_view org_id,
                                   const Reply& refusal) {
-  auto role = workspaces::active_role(c, ctx.user().user_id, org_id);
-  if (!role) return internal(role.error());
-  if (!*role) return refusal;
+  auto standing = workspaces::standing_in(c, ctx.svc.payment, ctx.user().user_id, org_id);
+  if (!standing) return internal(standing.error());
+  if (!standing->role) return refusal;
+  if (standing->unpaid) return workspaces::plan_required();
   return std::nullopt;
 }
 
