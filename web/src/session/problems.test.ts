@@ -11,6 +11,10 @@ describe('problemKind', () => {
     [networkError(), 'network'],
     [failure('INVALID_REQUEST_BODY'), 'invalid-input'],
     [failure('UNAUTHORIZED', 'invalid email or password'), 'invalid-credentials'],
+    [
+      failure('TOO_MANY_REQUESTS', 'too many failed sign-ins; wait and try again'),
+      'too-many-attempts',
+    ],
     [failure('REGISTRATION_FAILED', 'an account with this email already exists'), 'account-exists'],
     [
       failure('REGISTRATION_FAILED', 'A verification code was ALREADY SENT to this email'),

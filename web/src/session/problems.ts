@@ -12,6 +12,7 @@ export type ProblemKind =
   | 'signup-expired'
   | 'reset-expired'
   | 'email-not-sent'
+  | 'too-many-attempts'
   | 'network'
   | 'unknown';
 
@@ -27,6 +28,7 @@ export const PROBLEM_SENTENCES: Readonly<Record<ProblemKind, string>> = {
   'signup-expired': "This sign-up timed out. Start again and we'll send a new code.",
   'reset-expired': 'That code expired. Send a new one and use it within a few minutes.',
   'email-not-sent': "We couldn't send the email just now. Try again in a moment.",
+  'too-many-attempts': 'Too many tries for now. Wait a minute, then try again.',
   network: "Can't reach Korvi. Check your connection and try again.",
   unknown: 'Something went wrong on our side. Try again in a moment.',
 };
@@ -75,6 +77,9 @@ export function problemKind(error: unknown): ProblemKind {
       return 'invalid-input';
     case 'UNAUTHORIZED':
       return 'invalid-credentials';
+    // Repeated failures, or a burst of sign-ins the service is still checking, are slowed down.
+    case 'TOO_MANY_REQUESTS':
+      return 'too-many-attempts';
     default:
       if (SIGN_UP_CODES.has(error.code)) {
         return firstMatch(SIGN_UP_TABLE, error.message);
