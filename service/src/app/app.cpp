@@ -18,6 +18,7 @@
 #include "me/routes.hpp"
 #include "notifications/routes.hpp"
 #include "pages/routes.hpp"
+#include "routines/routes.hpp"
 #include "uploads/routes.hpp"
 #include "web/static_files.hpp"
 #include "workspaces/routes.hpp"
@@ -68,6 +69,7 @@ App::App(Services& services, chat::Hub& chat, std::filesystem::path web_root,
   router_.add(approvals::routes(chat));
   router_.add(audit::routes());
   router_.add(pages::routes());
+  router_.add(routines::routes());
 }
 
 boost::asio::awaitable<Reply> App::respond(Request req) {

@@ -345,11 +345,50 @@ CREATE TABLE page_revisions (
 );
 )sql";
 
+// Routines: standing jobs a bot does on a schedule, and a record of each run. A routine keeps its
+// row when its bot is removed (it is listed as "Bot removed"), so agent_id holds no reference.
+// next_run_at is null while nothing is scheduled; the index serves the scheduler's earliest-first
+// reading of enabled routines.
+constexpr std::string_view kRoutines = R"sql(
+CREATE TABLE routines (
+  id TEXT PRIMARY KEY,
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  agent_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  instructions TEXT NOT NULL,
+  schedule TEXT NOT NULL,
+  timezone TEXT NOT NULL,
+  notify_when_done INTEGER NOT NULL,
+  enabled INTEGER NOT NULL,
+  paused_reason TEXT,
+  failures_in_a_row INTEGER NOT NULL DEFAULT 0,
+  next_run_at INTEGER,
+  created_by TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX routines_by_org ON routines (org_id);
+CREATE INDEX routines_due ON routines (next_run_at) WHERE enabled = 1;
+CREATE TABLE routine_runs (
+  id TEXT PRIMARY KEY,
+  routine_id TEXT NOT NULL REFERENCES routines(id) ON DELETE CASCADE,
+  status TEXT NOT NULL,
+  trigger TEXT NOT NULL,
+  turn_id TEXT NOT NULL DEFAULT '',
+  summary TEXT,
+  created_at INTEGER NOT NULL,
+  started_at INTEGER,
+  finished_at INTEGER
+);
+CREATE INDEX routine_runs_by_routine ON routine_runs (routine_id, created_at);
+)sql";
+
 }  // namespace
 
 const std::vector<std::string_view>& migrations() {
-  static const std::vector<std::string_view> steps = {
-      kAccounts, kWorkspaces, kBilling, kChat, kCrew, kFilesAndAudit, kNotifications, kPages};
+  static const std::vector<std::string_view> steps = {kAccounts,      kWorkspaces, kBilling,
+                                                      kChat,          kCrew,       kFilesAndAudit,
+                                                      kNotifications, kPages,      kRoutines};
   return steps;
 }
 

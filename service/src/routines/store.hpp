@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/sqlite.hpp"
+#include "http/reply.hpp"
+#include "routines/schedule.hpp"
+
+namespace korvi::service::routines {
+
+/// `created_by` of a routine a bot set up in a chat; otherwise it holds the person's user id.
+inline constexpr std::string_view kByBot = "bot";
+/// `paused_reason` of a routine the service switched off after failed runs in a row.
+inline constexpr std::string_view kPausedForFailures = "failures";
+
+/// One run of a routine.
+struct Run {
+  std::string id;
+  std::string routine_id;
+  std::string status;   ///< queued, running, waiting, done, failed, stopped or skipped.
+  std::string trigger;  ///< "manual" for Run now, "schedule" for a scheduled run.
+  std::string turn_id;
+  std::optional<std::string> summary;
+  std::int64_t created_at = 0;
+  std::optional<std::int64_t> started_at;
+  std::optional<std::int64_t> finished_at;
+};
+
+/// A routine as stored, with its latest run when it has one.
+struct Routine {
+  std::string id;
+  std::string org_id;
+  std::string agent_id;
+  std::string name;
+  std::string instructions;
+  Schedule schedule;
+  std::string timezone;
+  bool notify_when_done = true;
+  bool enabled = true;
+  std::optional<std::string> paused_reason;
+  std::int64_t failures_in_a_row = 0;
+  std::optional<std::int64_t> next_run_at;  ///< Milliseconds; nothing when none is scheduled.
+  std::string created_by;
+  std::int64_t created_at = 0;
+  std::int64_t updated_at = 0;
+  std::optional<Run> last_run;
+};
+
+/// The routine with this id, whatever its workspace.
+Result<std::optional<Routine>> find_routine(db::Connection& c, std::string_view id);
+
+/// A workspace's routines by name.
+Result<std::vector<Routine>> routines_of(db::Connection& c, std::string_view org_id);
+
+/// Stores a new routine. Runs inside a write.
+Result<void> insert_routine(db::Connection& c, const Routine& routine);
+
+/// Saves every field of a routine but its runs. Runs inside a write.
+Result<void> save_routine(db::Connection& c, const Routine& routine);
+
+/// Removes a routine and its runs. Runs inside a write; false when there was no such routine.
+Result<bool> delete_routine(db::Connection& c, std::string_view id);
+
+/// A routine's newest runs, at most `limit`, newest first.
+Result<std::vector<Run>> runs_of(db::Connection& c, std::string_view routine_id,
+                                 std::int64_t limit);
+
+/// The routine on the wire.
+Json routine_json(const Routine& routine);
+/// A run on the wire.
+Json run_json(const Run& run);
+
+}  // namespace korvi::service::routines
