@@ -213,6 +213,81 @@ TEST_F(AuthTest, ForgotAndResetPassword) {
   EXPECT_NE(again.body.find("not found"), std::string::npos) << again.body;
 }
 
+// Access tokens of the usual lifetime, so the tokens of signed-in devices outlive the test.
+class PasswordChangeTest : public ::testing::Test {
+ protected:
+  ServiceProcess service;
+  Client client{service.port()};
+};
+
+TEST_F(PasswordChangeTest, SignedInChangeKeepsOnlyTheCallersSession) {
+  auto laptop = sign_up(client, "gus@example.com", "Gus", "first password");
+  auto phone_login = client.post("/api/v1/auth/login",
+                                 {{"email", "gus@example.com"}, {"password", "first password"}});
+  ASSERT_EQ(phone_login.status, 200u);
+  const auto phone_refresh = phone_login.data()["refresh_token"].get<std::string>();
+  const auto phone_access = phone_login.data()["access_token"].get<std::string>();
+  auto other = sign_up(client, "hal@example.com", "Hal", "hal password");
+
+  ASSERT_EQ(client.post("/api/v1/auth/forgot-password", {{"email", "gus@example.com"}}).status,
+            200u);
+  const auto code = latest_code(client, "gus@example.com");
+  const auto change = [&](const std::string& with_code, const std::string& password,
+                          const std::string& token) {
+    return client.post(
+        "/api/v1/auth/reset-password",
+        {{"email", "gus@example.com"}, {"code", with_code}, {"new_password", password}}, token);
+  };
+  struct Refusal {
+    const char* what;
+    std::string code;
+    std::string password;
+    std::string token;
+    unsigned status;
+    std::string error;
+    std::string phrase;
+  };
+  const Refusal refusals[] = {
+      {"wrong code", "AAAA0000", "second password", laptop.access_token, 400,
+       "RESET_PASSWORD_FAILED", "invalid reset code"},
+      {"weak password", code, "short", laptop.access_token, 400, "INVALID_REQUEST_BODY",
+       "at least 8"},
+      {"too long", code, std::string(73, 'x'), laptop.access_token, 400, "RESET_PASSWORD_FAILED",
+       "72 bytes"},
+      // A stale token is refused before the code is used, so the same code works after renewal.
+      {"unknown token", code, "second password", "not-a-token", 401, "UNAUTHORIZED", "token"},
+  };
+  for (const auto& r : refusals) {
+    auto answer = change(r.code, r.password, r.token);
+    EXPECT_EQ(answer.status, r.status) << r.what << ": " << answer.body;
+    EXPECT_EQ(answer.code(), r.error) << r.what;
+    EXPECT_NE(answer.body.find(r.phrase), std::string::npos) << r.what << ": " << answer.body;
+  }
+  // Nothing above changed the password or ended a session.
+  EXPECT_EQ(client.get("/api/v1/me", phone_access).status, 200u);
+
+  auto changed = change(code, "second password", laptop.access_token);
+  ASSERT_EQ(changed.status, 200u) << changed.body;
+  // The laptop that made the change stays signed in and can still renew.
+  EXPECT_EQ(client.get("/api/v1/me", laptop.access_token).status, 200u);
+  EXPECT_EQ(client.post("/api/v1/auth/refresh", {{"refresh_token", laptop.refresh_token}}).status,
+            200u);
+  // The phone is signed out: its access token and its refresh token are both refused.
+  EXPECT_EQ(client.get("/api/v1/me", phone_access).status, 401u);
+  EXPECT_EQ(client.post("/api/v1/auth/refresh", {{"refresh_token", phone_refresh}}).code(),
+            "INVALID_REFRESH_TOKEN");
+  EXPECT_EQ(client.get("/api/v1/me", other.access_token).status, 200u);
+
+  // Someone else's token does not shield the account's sessions: the reset ends them all.
+  ASSERT_EQ(client.post("/api/v1/auth/forgot-password", {{"email", "gus@example.com"}}).status,
+            200u);
+  auto by_other =
+      change(latest_code(client, "gus@example.com"), "third password", other.access_token);
+  ASSERT_EQ(by_other.status, 200u) << by_other.body;
+  EXPECT_EQ(client.get("/api/v1/me", laptop.access_token).status, 401u);
+  EXPECT_EQ(client.get("/api/v1/me", other.access_token).status, 200u);
+}
+
 TEST_F(AuthTest, ProfileSettingsAndAccountDeletion) {
   auto a = sign_up(client, "fay@example.com", "Fay", "fay password");
   auto profile =

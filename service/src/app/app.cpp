@@ -26,12 +26,6 @@
 namespace korvi::service {
 namespace {
 
-std::string_view bearer(std::string_view header) {
-  constexpr std::string_view kPrefix = "Bearer ";
-  if (header.size() <= kPrefix.size() || header.substr(0, kPrefix.size()) != kPrefix) return {};
-  return header.substr(kPrefix.size());
-}
-
 std::string_view path_of(std::string_view target) {
   return target.substr(0, target.find('?'));
 }
@@ -122,7 +116,7 @@ boost::asio::awaitable<Reply> App::route(const Request& req) {
       }
       break;
     case Access::kUser: {
-      const auto token = bearer(req.authorization);
+      const auto token = auth::bearer_token(req.authorization);
       if (token.empty()) co_return fail(401, "UNAUTHORIZED", "sign-in required");
       auto conn = svc_.db.connection();
       if (!conn) co_return internal(conn.error());

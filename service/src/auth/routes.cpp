@@ -231,6 +231,17 @@ asio::awaitable<Reply> reset_password(Ctx& ctx, PasswordPool& pool) {
   const auto code = in.text("code");
   const auto password = in.text("new_password");
   if (in.failed()) co_return in.problem();
+  // A signed-in person changing their password sends their token. A token that no longer works
+  // is refused before the code is looked at, so the client can renew it and send the same code.
+  std::optional<Caller> caller;
+  if (!ctx.req.authorization.empty()) {
+    auto conn = ctx.svc.db.connection();
+    if (!conn) co_return internal(conn.error());
+    auto found = caller_for(**conn, bearer_token(ctx.req.authorization));
+    if (!found) co_return internal(found.error());
+    if (!*found) co_return fail(401, "UNAUTHORIZED", "the access token is invalid or expired");
+    caller = std::move(*found);
+  }
   if (auto problem = password_problem(password)) {
     co_return password.size() > 72 ? fail(400, "RESET_PASSWORD_FAILED", *problem)
                                    : bad_body(*problem);
@@ -254,8 +265,12 @@ asio::awaitable<Reply> reset_password(Ctx& ctx, PasswordPool& pool) {
     auto changed =
         db::run(c, "UPDATE users SET password_hash = ?1 WHERE id = ?2", **hash, (*user)->id);
     if (!changed) return {internal(changed.error())};
-    // A new password signs out every device that used the old one.
-    if (auto ended = end_all_sessions(c, (*user)->id); !ended) return {internal(ended.error())};
+    // A new password signs out every device that used the old one, except the one the person
+    // changed it from while signed in to this same account.
+    const bool from_own_session = caller && caller->user_id == (*user)->id;
+    auto ended = from_own_session ? end_other_sessions(c, (*user)->id, caller->session_id)
+                                  : end_all_sessions(c, (*user)->id);
+    if (!ended) return {internal(ended.error())};
     return {ok(Json{{"email", email}})};
   });
   if (!outcome) co_return internal(outcome.error());

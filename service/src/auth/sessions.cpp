@@ -72,6 +72,12 @@ Result<std::optional<Json>> renew_session(db::Connection& c, const Config& confi
   return std::optional<Json>{std::move(*answer)};
 }
 
+std::string_view bearer_token(std::string_view authorization) {
+  constexpr std::string_view kPrefix = "Bearer ";
+  if (authorization.size() <= kPrefix.size() || !authorization.starts_with(kPrefix)) return {};
+  return authorization.substr(kPrefix.size());
+}
+
 Result<std::optional<Caller>> caller_for(db::Connection& c, std::string_view access_token) {
   return db::one(
       c,
@@ -91,6 +97,14 @@ Result<void> end_session(db::Connection& c, std::string_view session_id) {
 
 Result<void> end_all_sessions(db::Connection& c, std::string_view user_id) {
   auto done = db::run(c, "DELETE FROM sessions WHERE user_id = ?1", user_id);
+  if (!done) return done.error();
+  return {};
+}
+
+Result<void> end_other_sessions(db::Connection& c, std::string_view user_id,
+                                std::string_view kept_session_id) {
+  auto done =
+      db::run(c, "DELETE FROM sessions WHERE user_id = ?1 AND id <> ?2", user_id, kept_session_id);
   if (!done) return done.error();
   return {};
 }
