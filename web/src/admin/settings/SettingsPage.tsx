@@ -4,6 +4,7 @@ import type { SessionRecord } from '../../session/store.ts';
 import BillingPage from '../billing/BillingPage.tsx';
 import MemorySettingsPage from '../../crew/MemorySettingsPage.tsx';
 import MembersPage from '../members/MembersPage.tsx';
+import SecurityPage from '../security/SecurityPage.tsx';
 import NotificationSettingsPage from '../../notifications/NotificationSettingsPage.tsx';
 import WorkspacesPage from '../WorkspacesPage.tsx';
 import AboutPage from './AboutPage.tsx';
@@ -27,7 +28,6 @@ const COMING: Partial<Readonly<Record<SettingsPageId, string>>> = {
   templates: 'The bots you published as templates for others to hire.',
   usage: "This workspace's weekly usage limits and top-ups.",
   'model-keys': 'Your own keys for AI model providers.',
-  security: 'Sign-in rules, single sign-on and workspace rules.',
   voice: 'The voices your bots speak with.',
 };
 
@@ -72,6 +72,8 @@ export default function SettingsPage({
           workspaceName={workspace.name}
         />
       );
+    case 'security':
+      return <SecurityPage email={session.user.email} />;
     case 'notifications':
       return <NotificationSettingsPage userId={session.user.id} />;
     case 'about':

@@ -1,7 +1,8 @@
-// Account operations, all sent without a token.
+// Account operations: sign-up, sign-in and resets without a token; the signed-in password change
+// with one.
 import { num, object, openObject, optional, str, type Decoder } from '../decode.ts';
 import { answer } from './answer.ts';
-import { publicApi } from './caller.ts';
+import { api, publicApi } from './caller.ts';
 
 /** The signed-in user as the service describes it. */
 export interface WireUser {
@@ -97,4 +98,13 @@ export const authApi = {
   /** Buys a new session with a refresh token. */
   refresh: (refreshToken: string) =>
     answer(signInAnswer, publicApi.post(REFRESH_PATH, { refresh_token: refreshToken })),
+};
+
+/** Account operations of a signed-in person, sent with their token. */
+export const signedInAuthApi = {
+  /**
+   * Sets a new password with a reset code. The token tells the service to keep this session and
+   * end every other one.
+   */
+  changePassword: (body: ResetBody) => api.post('/api/v1/auth/reset-password', body),
 };

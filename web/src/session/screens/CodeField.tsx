@@ -17,6 +17,8 @@ export interface CodeFieldProps {
   /** Called with the code when an edit fills the last empty box. */
   readonly onComplete?: (code: string) => void;
   readonly hint?: ReactNode;
+  /** What the boxes are for; "Code" unless the place needs more words. */
+  readonly legend?: string;
   readonly disabled?: boolean;
   readonly autoFocus?: boolean;
 }
@@ -45,6 +47,7 @@ export function CodeField({
   onCellsChange,
   onComplete,
   hint,
+  legend = 'Code',
   disabled = false,
   autoFocus = false,
 }: CodeFieldProps) {
@@ -101,7 +104,7 @@ export function CodeField({
       disabled={disabled}
       aria-describedby={hint === undefined ? undefined : hintId}
     >
-      <legend className="korvi-code-legend">Code</legend>
+      <legend className="korvi-code-legend">{legend}</legend>
       <div className="korvi-code-boxes">
         {cells.map((cell, index) => (
           <Fragment key={index}>
