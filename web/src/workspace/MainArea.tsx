@@ -4,6 +4,7 @@ import ApprovalsScreen from '../conversations/approvals/ApprovalsScreen.tsx';
 import AuditLog from '../conversations/approvals/AuditLog.tsx';
 import ConversationView from '../conversations/ConversationView.tsx';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
+import RoutinesSection from '../routines/RoutinesSection.tsx';
 import type { SessionRecord } from '../session/store.ts';
 import { AgentPanel } from './AgentPanel.tsx';
 import { TAB_ICONS, SECTION_ICONS } from './icons.tsx';
@@ -81,6 +82,16 @@ export function MainArea({ state, session, workspace, dispatch, onNewWorkspace }
       return <ApprovalsScreen workspaceId={workspace.id} moves={navigation} />;
     case 'audit':
       return <AuditLog key={workspace.id} workspaceId={workspace.id} />;
+    case 'routines':
+      return (
+        <RoutinesSection
+          key={workspace.id}
+          workspaceId={workspace.id}
+          onHire={() => {
+            navigation.goTo('marketplace', 'bots');
+          }}
+        />
+      );
     case 'marketplace': {
       const text = TAB_PLACEHOLDERS[state.marketplaceTab];
       return <SectionPlaceholder icon={TAB_ICONS[state.marketplaceTab]} {...text} />;

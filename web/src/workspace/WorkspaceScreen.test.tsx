@@ -14,6 +14,7 @@ vi.mock('../admin/settings/SettingsPage.tsx', () => ({
 }));
 vi.mock('../crew/CrewPanel.tsx', () => ({ default: () => <nav aria-label="Crew list" /> }));
 vi.mock('../crew/NewMenu.tsx', () => ({ default: () => null }));
+vi.mock('../routines/RoutinesSection.tsx', () => ({ default: () => null }));
 vi.mock('../crew/AgentSettingsTab.tsx', () => ({
   default: () => <form aria-label="Agent settings" />,
 }));

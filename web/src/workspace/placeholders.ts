@@ -9,7 +9,7 @@ export interface PlaceholderText {
 
 /** The empty states of the sections without their own screen yet. */
 export const SECTION_PLACEHOLDERS: Readonly<
-  Record<Exclude<SectionId, 'crew' | 'marketplace' | 'settings'>, PlaceholderText>
+  Record<Exclude<SectionId, 'crew' | 'marketplace' | 'routines' | 'settings'>, PlaceholderText>
 > = {
   approvals: {
     heading: 'Approvals',
@@ -18,10 +18,6 @@ export const SECTION_PLACEHOLDERS: Readonly<
   computers: {
     heading: 'Computers',
     text: "The workspace computer your bots work on will show here: their browser tabs, terminal and files, with a way to take over. It isn't available in this version yet.",
-  },
-  routines: {
-    heading: 'Routines',
-    text: "The standing jobs you give your bots, with their schedules and each run's activity, will be listed here. Routines aren't available in this version yet.",
   },
   audit: {
     heading: 'Audit log',

@@ -1,0 +1,232 @@
+// The routines section through the page's real client, with the service's answers scripted.
+import { fireEvent, render, screen, within } from '@testing-library/react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import type { WireAgent } from '../lib/api/agents.ts';
+import { setTokenSource } from '../lib/api/caller.ts';
+import type { WireRoutine } from '../lib/api/routines.ts';
+import { pageCache } from '../state/cache.ts';
+import { wireRoutine, wireRun } from './testing.ts';
+
+vi.mock('../live/page.ts', () => ({ followWorkspace: () => () => undefined }));
+
+const { default: RoutinesSection } = await import('./RoutinesSection.tsx');
+
+interface Sent {
+  readonly method: string;
+  readonly url: string;
+  readonly body: unknown;
+}
+
+const nova: WireAgent = {
+  id: 'b1',
+  name: 'Nova',
+  title: '',
+  instruction: '',
+  icon: '',
+  model: 'auto',
+  access_type: 'OWNER',
+  created_at: '2026-12-01T09:00:00Z',
+  updated_at: '2026-12-01T09:00:00Z',
+};
+
+let sent: Sent[] = [];
+let routes: Record<string, () => Response> = {};
+const ok = (data: unknown) => () =>
+  new Response(JSON.stringify({ success: true, data }), { status: 200 });
+const refused =
+  (code: string, message: string, status = 400) =>
+  () =>
+    new Response(JSON.stringify({ success: false, error: { code, message } }), { status });
+
+let workspace = 0;
+
+function show(routines: readonly WireRoutine[] | (() => Response), bots: readonly WireAgent[]) {
+  workspace += 1;
+  const org = `w${String(workspace)}`;
+  routes = {
+    [`GET /api/v1/routines?org_id=${org}`]:
+      typeof routines === 'function' ? routines : ok(routines),
+    [`GET /api/v1/agents?org_id=${org}`]: ok(bots),
+  };
+  const onHire = vi.fn();
+  render(<RoutinesSection workspaceId={org} onHire={onHire} />);
+  return { org, onHire };
+}
+
+beforeEach(() => {
+  sent = [];
+  pageCache.clear();
+  // The switch inside the dialog's form measures itself, which the test page cannot do.
+  vi.stubGlobal(
+    'ResizeObserver',
+    class {
+      observe = (): void => undefined;
+      unobserve = (): void => undefined;
+      disconnect = (): void => undefined;
+    },
+  );
+  setTokenSource({ accessToken: () => Promise.resolve('tok'), hasSession: () => true });
+  vi.stubGlobal('fetch', (url: string, init: RequestInit) => {
+    const method = init.method ?? 'GET';
+    sent.push({
+      method,
+      url,
+      body: typeof init.body === 'string' ? (JSON.parse(init.body) as unknown) : undefined,
+    });
+    const route = routes[`${method} ${url}`];
+    return Promise.resolve(
+      route === undefined ? refused('NOT_FOUND', 'No route.', 404)() : route(),
+    );
+  });
+});
+
+describe('the routines list', () => {
+  it('shows each routine with its bot, schedule, runs and switch', async () => {
+    show(
+      [
+        wireRoutine({
+          name: 'Weekly recap',
+          schedule: { frequency: 'weekly', time: '17:00', weekdays: [5] },
+          last_run: wireRun({ status: 'failed' }),
+        }),
+        wireRoutine({
+          id: 'r2',
+          agent_id: 'gone',
+          name: 'Invoices',
+          enabled: false,
+          paused_reason: 'failures',
+          schedule: { frequency: 'monthly', time: '18:00', day_of_month: -1 },
+        }),
+      ],
+      [nova],
+    );
+    const table = await screen.findByRole('table');
+    expect(
+      within(table)
+        .getAllByRole('columnheader')
+        .map((h) => h.textContent),
+    ).toEqual(['Routine', 'When', 'Next run', 'Last run', 'On']);
+    const [, first, second] = within(table).getAllByRole('row');
+    expect(first?.textContent).toContain('InvoicesBot removed');
+    expect(first?.textContent).toContain('Last day of the month · 6:00 PM');
+    expect(first?.textContent).toContain('Off · failed 3 times');
+    expect(first?.textContent).toContain('Never ran');
+    expect(second?.textContent).toContain('Weekly recapNova');
+    expect(second?.textContent).toContain('Fri · 5:00 PM');
+    expect(screen.getByText(/^Failed · /).className).toBe('korvi-routines-tone-stuck');
+    expect(
+      screen.getByRole('switch', { name: 'Weekly recap on' }).getAttribute('aria-checked'),
+    ).toBe('true');
+    expect(screen.getByRole('button', { name: 'New routine' })).toBeTruthy();
+  });
+
+  it('puts a switch back and says why when the service refuses it', async () => {
+    show([wireRoutine({ name: 'Recap' })], [nova]);
+    routes['PATCH /api/v1/routines/r1'] = refused('BAD_REQUEST', 'Nope.');
+    fireEvent.click(await screen.findByRole('switch', { name: 'Recap on' }));
+    expect(await screen.findByRole('alert')).toHaveProperty(
+      'textContent',
+      expect.stringMatching(/^Couldn't turn Recap off\. /),
+    );
+    expect(screen.getByRole('switch', { name: 'Recap on' }).getAttribute('aria-checked')).toBe(
+      'true',
+    );
+    expect(sent.at(-1)).toMatchObject({ method: 'PATCH', body: { enabled: false } });
+  });
+
+  it('shows a failed load with Try again, which loads again', async () => {
+    let fail = true;
+    show(() => (fail ? refused('INTERNAL', 'Broken.', 500)() : ok([wireRoutine()])()), [nova]);
+    expect(screen.getByText('Loading routines…')).toBeTruthy();
+    const retry = await screen.findByRole('button', { name: 'Try again' });
+    fail = false;
+    fireEvent.click(retry);
+    expect(await screen.findByRole('table')).toBeTruthy();
+  });
+});
+
+describe('before there are routines', () => {
+  it('explains routines with their examples and offers New routine', async () => {
+    show([], [nova]);
+    expect(await screen.findByText('No routines yet')).toBeTruthy();
+    expect(
+      screen.getByText(
+        "A routine is a job one of your bots does on a schedule, without being asked. You hear when it's done, or when it needs you.",
+      ),
+    ).toBeTruthy();
+    expect(
+      screen.getAllByRole('listitem').map((item) => [...item.children].map((c) => c.textContent)),
+    ).toEqual([
+      ['Send me what needs me today', 'Weekdays · 8:00 AM'],
+      ['Recap the week for the team', 'Fridays · 5:00 PM'],
+      ["Draft this month's invoices", 'Last day · 6:00 PM'],
+    ]);
+    // Only the empty state's own button: the header offers one once a routine exists.
+    expect(await screen.findAllByRole('button', { name: 'New routine' })).toHaveLength(1);
+  });
+
+  it('sends the person to hire a bot when there is none', async () => {
+    const { onHire } = show([], []);
+    expect(await screen.findByText('Hire a bot first; then give it a routine.')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Hire a bot' }));
+    expect(onHire).toHaveBeenCalledOnce();
+    expect(screen.queryByRole('button', { name: 'New routine' })).toBeNull();
+  });
+});
+
+describe('making a routine', () => {
+  async function openDialog() {
+    const { org } = show([], [nova]);
+    fireEvent.click(await screen.findByRole('button', { name: 'New routine' }));
+    return { org, dialog: await screen.findByRole('dialog', { name: 'New routine' }) };
+  }
+
+  it('checks the form only once the person tries, and sends nothing while it fails', async () => {
+    const { dialog } = await openDialog();
+    expect(within(dialog).queryByText('Give it a name.')).toBeNull();
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Weekly' }));
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Every few hours' }));
+    fireEvent.change(within(dialog).getByLabelText('Until'), { target: { value: '08:00' } });
+    fireEvent.change(within(dialog).getByLabelText('From'), { target: { value: '09:00' } });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Create routine' }));
+    expect(within(dialog).getByText('Give it a name.')).toBeTruthy();
+    expect(within(dialog).getByText('Say what the bot should do each time.')).toBeTruthy();
+    expect(within(dialog).getByText('It has to stop after it starts.')).toBeTruthy();
+    expect(within(dialog).getAllByText('Not set yet')).toHaveLength(1);
+    expect(sent.some((s) => s.method === 'POST')).toBe(false);
+  });
+
+  it('creates with the only bot, trimmed texts and a normalised schedule, then lists it', async () => {
+    const { org, dialog } = await openDialog();
+    expect(within(dialog).getByRole('button', { name: 'Nova' }).getAttribute('aria-pressed')).toBe(
+      'true',
+    );
+    fireEvent.change(within(dialog).getByLabelText('Name'), { target: { value: ' Recap ' } });
+    fireEvent.change(within(dialog).getByLabelText('What it does each time'), {
+      target: { value: 'Recap the week. ' },
+    });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Monthly' }));
+    fireEvent.change(within(dialog).getByLabelText('On the'), { target: { value: '-1' } });
+    fireEvent.change(within(dialog).getByLabelText('Time zone'), { target: { value: 'UTC' } });
+    expect(within(dialog).getByText('Last day of the month · 9:00 AM')).toBeTruthy();
+    routes['POST /api/v1/routines'] = refused(
+      'ROUTINE_INTERVAL_TOO_SHORT',
+      'Routines run at most once an hour.',
+    );
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Create routine' }));
+    expect(await within(dialog).findByText(/Routines run at most once an hour/)).toBeTruthy();
+    expect(sent.at(-1)?.body).toStrictEqual({
+      org_id: org,
+      agent_id: 'b1',
+      name: 'Recap',
+      instructions: 'Recap the week.',
+      schedule: { frequency: 'monthly', time: '09:00', day_of_month: -1 },
+      timezone: 'UTC',
+      notify_when_done: true,
+    });
+    routes['POST /api/v1/routines'] = ok(wireRoutine({ id: 'r9', name: 'Recap' }));
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Create routine' }));
+    expect(await screen.findByRole('switch', { name: 'Recap on' })).toBeTruthy();
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+});
