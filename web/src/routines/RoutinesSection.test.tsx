@@ -226,7 +226,96 @@ describe('making a routine', () => {
     });
     routes['POST /api/v1/routines'] = ok(wireRoutine({ id: 'r9', name: 'Recap' }));
     fireEvent.click(within(dialog).getByRole('button', { name: 'Create routine' }));
-    expect(await screen.findByRole('switch', { name: 'Recap on' })).toBeTruthy();
+    // The new routine joins the list with its panel open.
+    expect(await screen.findByRole('complementary', { name: 'Recap routine' })).toBeTruthy();
+    expect(screen.getAllByRole('switch', { name: 'Recap on' })).toHaveLength(2);
     expect(screen.queryByRole('dialog')).toBeNull();
+  });
+});
+
+describe('a routine panel', () => {
+  const recap = wireRoutine({
+    name: 'Recap',
+    instructions: 'Recap the week.',
+    created_by: 'bot',
+    enabled: false,
+    paused_reason: 'failures',
+  });
+
+  async function openPanel() {
+    show([recap], [nova]);
+    fireEvent.click(await screen.findByText('Recap'));
+    return screen.getByRole('complementary', { name: 'Recap routine' });
+  }
+
+  it('opens from its row, by click or key, and closes from the row or its button', async () => {
+    const panel = await openPanel();
+    expect(panel.textContent).toContain('Nova · Mon–Fri · 8:00 AM');
+    expect(panel.textContent).toContain('Next: Off · failed 3 times · Set up by Nova in a chat');
+    const row = screen.getAllByRole('row').at(1);
+    if (row === undefined) {
+      throw new Error('the routine has no row');
+    }
+    fireEvent.click(row);
+    expect(screen.queryByRole('complementary')).toBeNull();
+    fireEvent.keyDown(row, { key: 'Enter' });
+    expect(screen.getByRole('complementary', { name: 'Recap routine' })).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Close panel' }));
+    expect(screen.queryByRole('complementary')).toBeNull();
+  });
+
+  it('turns a routine paused after failures back on from its banner', async () => {
+    const panel = await openPanel();
+    expect(within(panel).getByText('Turned off after 3 failed runs')).toBeTruthy();
+    routes['PATCH /api/v1/routines/r1'] = ok({ ...recap, enabled: true, paused_reason: null });
+    fireEvent.click(within(panel).getByRole('button', { name: 'Turn on' }));
+    expect(within(panel).queryByText('Turned off after 3 failed runs')).toBeNull();
+    await vi.waitFor(() => {
+      expect(sent.at(-1)).toMatchObject({ method: 'PATCH', body: { enabled: true } });
+    });
+  });
+
+  it('saves only what changed, and Discard puts the saved version back', async () => {
+    const panel = await openPanel();
+    const save = within(panel).getByRole<HTMLButtonElement>('button', { name: 'Save' });
+    expect(save.disabled).toBe(true);
+    const instructions = within(panel).getByLabelText('What it does each time');
+    fireEvent.change(instructions, { target: { value: 'Recap the month.' } });
+    expect(within(panel).getByText('Run now uses the saved version.')).toBeTruthy();
+    fireEvent.click(within(panel).getByRole('button', { name: 'Discard' }));
+    expect((instructions as HTMLTextAreaElement).value).toBe('Recap the week.');
+    fireEvent.change(instructions, { target: { value: ' Recap the month. ' } });
+    routes['PATCH /api/v1/routines/r1'] = ok({ ...recap, instructions: 'Recap the month.' });
+    fireEvent.click(save);
+    await vi.waitFor(() => {
+      expect(within(panel).queryByRole('button', { name: 'Discard' })).toBeNull();
+    });
+    expect(save.disabled).toBe(true);
+    expect(sent.at(-1)).toMatchObject({
+      method: 'PATCH',
+      url: '/api/v1/routines/r1',
+      body: { instructions: 'Recap the month.' },
+    });
+  });
+
+  it('runs now, and reads Running… while the run is active', async () => {
+    const panel = await openPanel();
+    routes['POST /api/v1/routines/r1/run'] = ok(wireRun({ id: 'run-2', status: 'queued' }));
+    fireEvent.click(within(panel).getByRole('button', { name: 'Run now' }));
+    const running = await within(panel).findByRole<HTMLButtonElement>('button', {
+      name: 'Running…',
+    });
+    expect(running.disabled).toBe(true);
+    expect(screen.getAllByText('Starting…').length).toBeGreaterThan(0);
+  });
+
+  it('deletes after confirming, which closes the panel and empties the list', async () => {
+    const panel = await openPanel();
+    fireEvent.click(within(panel).getByRole('button', { name: 'Delete' }));
+    const confirm = await screen.findByRole('dialog', { name: 'Delete Recap?' });
+    routes['DELETE /api/v1/routines/r1'] = ok(null);
+    fireEvent.click(within(confirm).getByRole('button', { name: 'Delete routine' }));
+    expect(await screen.findByText('No routines yet')).toBeTruthy();
+    expect(screen.queryByRole('complementary')).toBeNull();
   });
 });

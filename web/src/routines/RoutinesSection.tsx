@@ -7,6 +7,7 @@ import { Button } from '../ui/Button.tsx';
 import { Notice } from '../ui/Notice.tsx';
 import { NewRoutineDialog } from './NewRoutineDialog.tsx';
 import type { Routine } from './routine.ts';
+import { RoutinePanel } from './RoutinePanel.tsx';
 import { RoutinesEmpty } from './RoutinesEmpty.tsx';
 import { RoutinesTable } from './RoutinesTable.tsx';
 import { useRoutines, type Routines } from './use-routines.ts';
@@ -25,6 +26,9 @@ export default function RoutinesSection({ workspaceId, onHire }: RoutinesSection
   const crew = useCrew(workspaceId);
   const [switchError, setSwitchError] = useState<string | undefined>(undefined);
   const [creating, setCreating] = useState(false);
+  const [openId, setOpenId] = useState<string | undefined>(undefined);
+  // A routine deleted here or elsewhere takes its panel with it.
+  const open = routines.list.find((routine) => routine.id === openId);
   const onNewRoutine = (): void => {
     setCreating(true);
   };
@@ -49,15 +53,33 @@ export default function RoutinesSection({ workspaceId, onHire }: RoutinesSection
           </Button>
         )}
       </header>
-      <RoutinesBody
-        routines={routines}
-        hasBots={hasBots}
-        bots={bots}
-        switchError={switchError}
-        onSwitch={toggle}
-        onHire={onHire}
-        onNewRoutine={onNewRoutine}
-      />
+      <div className="korvi-routines-layout">
+        <div className="korvi-routines-main">
+          <RoutinesBody
+            routines={routines}
+            openId={open?.id}
+            onToggle={(id) => {
+              setOpenId((current) => (current === id ? undefined : id));
+            }}
+            hasBots={hasBots}
+            bots={bots}
+            switchError={switchError}
+            onSwitch={toggle}
+            onHire={onHire}
+            onNewRoutine={onNewRoutine}
+          />
+        </div>
+        {open !== undefined && (
+          <RoutinePanel
+            routine={open}
+            bots={crew.agents}
+            store={routines.store}
+            onClose={() => {
+              setOpenId(undefined);
+            }}
+          />
+        )}
+      </div>
       {creating && (
         <NewRoutineDialog
           bots={crew.agents}
@@ -65,6 +87,7 @@ export default function RoutinesSection({ workspaceId, onHire }: RoutinesSection
           onCreated={(routine) => {
             routines.store.added(routine);
             setCreating(false);
+            setOpenId(routine.id);
           }}
           onClose={() => {
             setCreating(false);
@@ -80,6 +103,8 @@ interface BodyProps {
   readonly hasBots: boolean;
   readonly bots: ReadonlyMap<string, WireAgent>;
   readonly switchError: string | undefined;
+  readonly openId: string | undefined;
+  readonly onToggle: (id: string) => void;
   readonly onSwitch: (routine: Routine, on: boolean) => void;
   readonly onHire: () => void;
   readonly onNewRoutine: () => void;
@@ -91,6 +116,8 @@ function RoutinesBody({
   hasBots,
   bots,
   switchError,
+  openId,
+  onToggle,
   onSwitch,
   onHire,
   onNewRoutine,
@@ -112,7 +139,14 @@ function RoutinesBody({
   return (
     <>
       {switchError !== undefined && <Notice tone="problem">{switchError}</Notice>}
-      <RoutinesTable routines={routines.list} bots={bots} now={new Date()} onSwitch={onSwitch} />
+      <RoutinesTable
+        routines={routines.list}
+        bots={bots}
+        now={new Date()}
+        onSwitch={onSwitch}
+        openId={openId}
+        onToggle={onToggle}
+      />
     </>
   );
 }

@@ -12,10 +12,21 @@ export interface RoutinesTableProps {
   readonly bots: ReadonlyMap<string, WireAgent>;
   readonly now: Date;
   readonly onSwitch: (routine: Routine, on: boolean) => void;
+  /** The routine whose panel is open. */
+  readonly openId: string | undefined;
+  /** Opens a routine's panel, or closes it when it is the open one. */
+  readonly onToggle: (id: string) => void;
 }
 
 /** The workspace's routines, one row each, with their schedule, runs and switch. */
-export function RoutinesTable({ routines, bots, now, onSwitch }: RoutinesTableProps) {
+export function RoutinesTable({
+  routines,
+  bots,
+  now,
+  onSwitch,
+  openId,
+  onToggle,
+}: RoutinesTableProps) {
   return (
     <table className="korvi-routines-table">
       <thead>
@@ -33,7 +44,24 @@ export function RoutinesTable({ routines, bots, now, onSwitch }: RoutinesTablePr
           const tone =
             routine.lastRun === null ? 'neutral' : RUN_STATUS[routine.lastRun.status].tone;
           return (
-            <tr key={routine.id}>
+            <tr
+              key={routine.id}
+              tabIndex={0}
+              aria-selected={routine.id === openId}
+              className="korvi-routines-row"
+              onClick={() => {
+                onToggle(routine.id);
+              }}
+              onKeyDown={(event) => {
+                if (
+                  event.target === event.currentTarget &&
+                  (event.key === 'Enter' || event.key === ' ')
+                ) {
+                  event.preventDefault();
+                  onToggle(routine.id);
+                }
+              }}
+            >
               <td>
                 <div className="korvi-routines-name">
                   <Face
@@ -50,7 +78,15 @@ export function RoutinesTable({ routines, bots, now, onSwitch }: RoutinesTablePr
               <td>{scheduleWording(routine.schedule)}</td>
               <td>{nextRunWording(routine, now)}</td>
               <td className={`korvi-routines-tone-${tone}`}>{lastRunWording(routine, now)}</td>
-              <td>
+              {/* The switch changes the routine, not which panel is open. */}
+              <td
+                onClick={(event) => {
+                  event.stopPropagation();
+                }}
+                onKeyDown={(event) => {
+                  event.stopPropagation();
+                }}
+              >
                 <Switch
                   label={`${routine.name} on`}
                   hideLabel

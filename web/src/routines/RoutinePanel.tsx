@@ -1,0 +1,85 @@
+import X from 'lucide-react/icons/x';
+import { useState } from 'react';
+import { Face } from '../faces/Face.tsx';
+import { colorReference } from '../faces/look.ts';
+import type { WireAgent } from '../lib/api/agents.ts';
+import { Button } from '../ui/Button.tsx';
+import { Notice } from '../ui/Notice.tsx';
+import { Switch } from '../ui/Switch.tsx';
+import { routineExpression } from './look.ts';
+import type { Routine } from './routine.ts';
+import { RoutineSettings } from './RoutineSettings.tsx';
+import type { RoutinesStore } from './routines-store.ts';
+import { nextRunWording, scheduleWording } from './schedule/wording.ts';
+
+/** The default width of the routine panel, in pixels. */
+export const ROUTINE_PANEL_WIDTH = 440;
+
+/** Props of {@link RoutinePanel}. */
+export interface RoutinePanelProps {
+  readonly routine: Routine;
+  readonly bots: readonly WireAgent[];
+  readonly store: RoutinesStore;
+  readonly onClose: () => void;
+}
+
+/** The panel of one routine beside the list: its state at a glance and its settings. */
+export function RoutinePanel({ routine, bots, store, onClose }: RoutinePanelProps) {
+  const bot = bots.find((b) => b.id === routine.agentId);
+  const botName = bot?.name ?? 'Your bot';
+  const [switchError, setSwitchError] = useState<string | undefined>(undefined);
+  const setEnabled = (on: boolean): void => {
+    setSwitchError(undefined);
+    void store.setEnabled(routine, on).then(setSwitchError);
+  };
+  const next = nextRunWording(routine, new Date());
+  return (
+    <aside
+      className="korvi-routine-panel"
+      aria-label={`${routine.name} routine`}
+      style={{ width: ROUTINE_PANEL_WIDTH }}
+    >
+      <header className="korvi-routine-panel-header">
+        <Face
+          color={colorReference(bot?.icon ?? 'chief')}
+          expression={routineExpression(routine)}
+          size={44}
+        />
+        <div className="korvi-routine-panel-title">
+          <h3>{routine.name}</h3>
+          <p className="korvi-routines-muted">
+            {botName} · {scheduleWording(routine.schedule)}
+          </p>
+          <p className="korvi-routines-muted">
+            Next: {next}
+            {routine.createdByBot && ` · Set up by ${botName} in a chat`}
+          </p>
+        </div>
+        <Switch
+          label={`${routine.name} on`}
+          hideLabel
+          checked={routine.enabled}
+          onCheckedChange={setEnabled}
+        />
+        <Button variant="ghost" aria-label="Close panel" onClick={onClose}>
+          <X size={16} aria-hidden />
+        </Button>
+      </header>
+      {switchError !== undefined && <Notice tone="problem">{switchError}</Notice>}
+      {!routine.enabled && routine.pausedReason === 'failures' && (
+        <div className="korvi-routine-paused" role="status">
+          <strong>Turned off after 3 failed runs</strong>
+          <p>See what went wrong in Runs, fix it, then turn it back on.</p>
+          <Button
+            onClick={() => {
+              setEnabled(true);
+            }}
+          >
+            Turn on
+          </Button>
+        </div>
+      )}
+      <RoutineSettings key={routine.id} routine={routine} bots={bots} store={store} />
+    </aside>
+  );
+}
