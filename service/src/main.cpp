@@ -16,6 +16,8 @@
 #include "demo/seed.hpp"
 #include "live/broadcaster.hpp"
 #include "net/listener.hpp"
+#include "routines/clock.hpp"
+#include "routines/scheduler.hpp"
 #include "web/static_files.hpp"
 #include "workspaces/store.hpp"
 
@@ -73,10 +75,12 @@ int run(int argc, char** argv) {
   Services services{*config, db, live, payment, {}, *dummy};
   demo::DemoBot bot(services);
   chat::Hub hub(ioc.get_executor(), services, bot);
+  routines::Clock routine_clock(config->test_clock);
+  routines::Scheduler scheduler(ioc.get_executor(), services, bot, routine_clock);
   const std::filesystem::path releases = config->releases_dir.empty()
                                              ? data_dir / "releases"
                                              : std::filesystem::path(config->releases_dir);
-  App app(services, hub, web::find_web_root(config->web_dir), releases);
+  App app(services, hub, scheduler, web::find_web_root(config->web_dir), releases);
   auto listener = std::make_shared<net::Listener>(ioc, app);
   if (auto opened = listener->open({address, config->port}); !opened) {
     std::cerr << "korvi-service: " << opened.error().message << "\n";
@@ -93,6 +97,10 @@ int run(int argc, char** argv) {
       std::cerr << "korvi-service: demo data: " << seeded.error().message << "\n";
       return 1;
     }
+  }
+  if (auto planned = scheduler.start(); !planned) {
+    std::cerr << "korvi-service: routines: " << planned.error().message << "\n";
+    return 1;
   }
   listener->run();
 

@@ -36,8 +36,8 @@ bool is_api_path(std::string_view path) {
   return path == "/api" || path.rfind("/api/", 0) == 0;
 }
 
-App::App(Services& services, chat::Hub& chat, std::filesystem::path web_root,
-         std::filesystem::path releases_root)
+App::App(Services& services, chat::Hub& chat, routines::Scheduler& routines,
+         std::filesystem::path web_root, std::filesystem::path releases_root)
     : svc_(services),
       // Hashing gets threads of its own, and a short line: a burst of sign-ins waits there (or is
       // told to come back) while every other request is answered.
@@ -63,7 +63,7 @@ App::App(Services& services, chat::Hub& chat, std::filesystem::path web_root,
   router_.add(approvals::routes(chat));
   router_.add(audit::routes());
   router_.add(pages::routes());
-  router_.add(routines::routes());
+  router_.add(routines::routes(routines));
 }
 
 boost::asio::awaitable<Reply> App::respond(Request req) {

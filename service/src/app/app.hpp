@@ -13,14 +13,17 @@ namespace korvi::service {
 namespace chat {
 class Hub;
 }
+namespace routines {
+class Scheduler;
+}
 
 /// Turns requests into replies: CORS, routing, sign-in checks, and the interface's files. Puts the
 /// areas together: every route table, and the areas that follow another's events.
 class App : public Site {
  public:
   /// `releases_root` holds the release server's feeds and archives, served under /desktop/.
-  App(Services& services, chat::Hub& chat, std::filesystem::path web_root,
-      std::filesystem::path releases_root);
+  App(Services& services, chat::Hub& chat, routines::Scheduler& routines,
+      std::filesystem::path web_root, std::filesystem::path releases_root);
 
   boost::asio::awaitable<Reply> respond(Request req) override;
   std::uint64_t body_limit(Method method, std::string_view target) const override;

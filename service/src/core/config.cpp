@@ -37,6 +37,8 @@ std::string usage() {
   --bot-pace-ms MS          pause between the demo bot's pieces of text (default 45; 0 for tests)
   --stamp-frames            BENCHMARKS: turn frames carry a sequence number and a send time
   --fast-hash               TEST ONLY: cheapest password hashing, so test suites run quickly
+  --test-clock              TEST ONLY: routines follow a clock that POST /api/v1/dev/routines/clock
+                            moves, so a test makes time pass at once
   --help                    show this text
 )";
 }
@@ -55,6 +57,8 @@ Result<Config> parse_args(int argc, char** argv) {
       config.demo = true;
     } else if (flag == "--stamp-frames") {
       config.stamp_frames = true;
+    } else if (flag == "--test-clock") {
+      config.test_clock = true;
     } else if (flag == "--fast-hash") {
       config.hash_cost = HashCost::kTestOnlyMinimal;
     } else if (flag == "--host" || flag == "--data-dir" || flag == "--web-dir" ||

@@ -29,6 +29,7 @@ struct Config {
                                               "http://127.0.0.1:5173"};
   std::int64_t bot_pace_ms = 45;  ///< Pause between the demo bot's small pieces of text.
   bool stamp_frames = false;      ///< Benchmarks: turn frames carry `seq` and `at` (epoch µs).
+  bool test_clock = false;        ///< Tests: routines follow a clock that only tests move.
   bool help = false;
 };
 

@@ -2,8 +2,6 @@
 // always run by a bot of its own workspace. Every change goes out live as `routines_changed`.
 #include "routines/routes.hpp"
 
-#include <date/tz.h>
-
 #include "agents/store.hpp"
 #include "core/crypto.hpp"
 #include "core/services.hpp"
@@ -12,6 +10,7 @@
 #include "http/body.hpp"
 #include "http/query.hpp"
 #include "routines/changes.hpp"
+#include "routines/scheduler.hpp"
 #include "routines/store.hpp"
 #include "workspaces/store.hpp"
 
@@ -113,19 +112,6 @@ std::optional<Reply> apply_fields(BodyReader& in, Routine& r, bool creating) {
   return std::nullopt;
 }
 
-// Sets when the routine runs next, from now: nothing while it is off or will not run again.
-void schedule_next(Routine& r, std::int64_t now) {
-  r.next_run_at.reset();
-  const auto* zone = find_zone(r.timezone);
-  if (!r.enabled || zone == nullptr) return;
-  const auto after = std::chrono::floor<std::chrono::seconds>(
-      std::chrono::sys_time<std::chrono::milliseconds>{std::chrono::milliseconds{now}});
-  if (const auto next = next_run(r.schedule, *zone, after)) {
-    r.next_run_at =
-        std::chrono::duration_cast<std::chrono::milliseconds>(next->time_since_epoch()).count();
-  }
-}
-
 std::string query_of(const Ctx& ctx, const std::string& name) {
   const auto it = ctx.req.query.find(name);
   return it == ctx.req.query.end() ? std::string() : it->second;
@@ -154,7 +140,7 @@ Reply read(Ctx& ctx) {
   return ok(routine_json(r));
 }
 
-Reply create(Ctx& ctx) {
+Reply create(Ctx& ctx, Scheduler& scheduler) {
   BodyReader in(ctx.req);
   Routine r;
   r.org_id = in.text("org_id");
@@ -168,15 +154,18 @@ Reply create(Ctx& ctx) {
     r.id = new_id();
     r.created_by = ctx.user().user_id;
     r.created_at = r.updated_at = now_ms();
-    schedule_next(r, r.created_at);
+    r.next_run_at = next_run_ms(r, scheduler.clock().now());
     if (auto added = insert_routine(c, r); !added) return internal(added.error());
     return ok(routine_json(r), 201);
   }));
-  if (reply.ok()) announce(ctx.svc, r);
+  if (reply.ok()) {
+    announce(ctx.svc, r);
+    scheduler.plan(r.id, r.next_run_at);
+  }
   return reply;
 }
 
-Reply update(Ctx& ctx) {
+Reply update(Ctx& ctx, Scheduler& scheduler) {
   BodyReader in(ctx.req);
   if (in.failed()) return in.problem();
   Routine r;
@@ -195,15 +184,18 @@ Reply update(Ctx& ctx) {
       r.failures_in_a_row = 0;
     }
     r.updated_at = now_ms();
-    schedule_next(r, r.updated_at);
+    r.next_run_at = next_run_ms(r, scheduler.clock().now());
     if (auto saved = save_routine(c, r); !saved) return internal(saved.error());
     return ok(routine_json(r));
   }));
-  if (reply.ok()) announce(ctx.svc, r);
+  if (reply.ok()) {
+    announce(ctx.svc, r);
+    scheduler.plan(r.id, r.next_run_at);
+  }
   return reply;
 }
 
-Reply remove(Ctx& ctx) {
+Reply remove(Ctx& ctx, Scheduler& scheduler) {
   Routine r;
   auto reply = settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
     if (auto refused = load_routine(ctx, c, r)) return std::move(*refused);
@@ -212,8 +204,62 @@ Reply remove(Ctx& ctx) {
     if (!*gone) return routine_not_found();
     return ok({{"id", r.id}, {"removed", true}});
   }));
-  if (reply.ok()) announce_deleted(ctx.svc, r.org_id, r.id);
+  if (reply.ok()) {
+    announce_deleted(ctx.svc, r.org_id, r.id);
+    scheduler.plan(r.id, std::nullopt);
+    scheduler.stop(r.id);
+  }
   return reply;
+}
+
+// Starts a run at once, on the routine as saved. One run at a time: while one is active another
+// is refused.
+Reply run_now(Ctx& ctx, Scheduler& scheduler) {
+  Routine r;
+  Run run;
+  auto reply = settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
+    if (auto refused = load_routine(ctx, c, r)) return std::move(*refused);
+    if (r.last_run && is_active(*r.last_run)) {
+      return fail(409, "CONFLICT", "This routine is running now.");
+    }
+    if (auto refused = check_bot(c, r.agent_id, r.org_id)) return std::move(*refused);
+    run = Run{new_id(),
+              r.id,
+              "queued",
+              "manual",
+              new_id(),
+              std::nullopt,
+              scheduler.clock().now(),
+              std::nullopt,
+              std::nullopt};
+    if (auto added = insert_run(c, run); !added) return internal(added.error());
+    r.last_run = run;
+    return ok(run_json(run));
+  }));
+  if (reply.ok()) {
+    announce(ctx.svc, r);
+    scheduler.launch(r, run);
+  }
+  return reply;
+}
+
+// Stops the routine's active run; the run then ends as stopped.
+Reply stop(Ctx& ctx, Scheduler& scheduler) {
+  auto conn = ctx.svc.db.connection();
+  if (!conn) return internal(conn.error());
+  Routine r;
+  if (auto refused = load_routine(ctx, **conn, r)) return std::move(*refused);
+  return ok({{"id", r.id}, {"stopping", scheduler.stop(r.id)}});
+}
+
+// Moves the test clock, so a test makes time pass at once.
+Reply set_clock(Ctx& ctx, Scheduler& scheduler) {
+  BodyReader in(ctx.req);
+  const auto now = in.integer("now_ms");
+  if (in.failed()) return in.problem();
+  scheduler.clock().set(now);
+  scheduler.clock_moved();
+  return ok({{"now_ms", scheduler.clock().now()}});
 }
 
 Reply runs(Ctx& ctx) {
@@ -232,15 +278,25 @@ Reply runs(Ctx& ctx) {
 
 }  // namespace
 
-std::vector<Route> routes() {
-  return {
-      {Method::kGet, "/api/v1/routines", Access::kUser, list},
-      {Method::kPost, "/api/v1/routines", Access::kUser, create},
-      {Method::kGet, "/api/v1/routines/{routine}", Access::kUser, read},
-      {Method::kPatch, "/api/v1/routines/{routine}", Access::kUser, update},
-      {Method::kDelete, "/api/v1/routines/{routine}", Access::kUser, remove},
-      {Method::kGet, "/api/v1/routines/{routine}/runs", Access::kUser, runs},
+std::vector<Route> routes(Scheduler& scheduler) {
+  const auto with = [&scheduler](Reply (*handler)(Ctx&, Scheduler&)) -> Handler {
+    return [&scheduler, handler](Ctx& ctx) { return handler(ctx, scheduler); };
   };
+  std::vector<Route> table = {
+      {Method::kGet, "/api/v1/routines", Access::kUser, list},
+      {Method::kPost, "/api/v1/routines", Access::kUser, with(create)},
+      {Method::kGet, "/api/v1/routines/{routine}", Access::kUser, read},
+      {Method::kPatch, "/api/v1/routines/{routine}", Access::kUser, with(update)},
+      {Method::kDelete, "/api/v1/routines/{routine}", Access::kUser, with(remove)},
+      {Method::kGet, "/api/v1/routines/{routine}/runs", Access::kUser, runs},
+      {Method::kPost, "/api/v1/routines/{routine}/run", Access::kUser, with(run_now)},
+      {Method::kPost, "/api/v1/routines/{routine}/stop", Access::kUser, with(stop)},
+  };
+  if (scheduler.clock().controlled()) {
+    table.push_back(
+        {Method::kPost, "/api/v1/dev/routines/clock", Access::kLoopback, with(set_clock)});
+  }
+  return table;
 }
 
 }  // namespace korvi::service::routines

@@ -6,8 +6,10 @@
 
 namespace korvi::service::routines {
 
-/// Listing, creating, reading, changing, switching and deleting a workspace's routines, and
-/// reading their runs.
-std::vector<Route> routes();
+class Scheduler;
+
+/// Listing, creating, reading, changing, switching and deleting a workspace's routines, running
+/// and stopping them, and reading their runs; with a test clock, also the route that moves it.
+std::vector<Route> routes(Scheduler& scheduler);
 
 }  // namespace korvi::service::routines

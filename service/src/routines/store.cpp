@@ -105,6 +105,48 @@ Result<std::vector<Run>> runs_of(db::Connection& c, std::string_view routine_id,
       limit);
 }
 
+Result<void> insert_run(db::Connection& c, const Run& run) {
+  auto added = db::run(c,
+                       "INSERT INTO routine_runs (id, routine_id, status, trigger, turn_id, "
+                       "summary, created_at, started_at, finished_at) VALUES (?1, ?2, ?3, ?4, "
+                       "?5, ?6, ?7, ?8, ?9)",
+                       run.id, run.routine_id, run.status, run.trigger, run.turn_id, run.summary,
+                       run.created_at, run.started_at, run.finished_at);
+  if (!added) return added.error();
+  return {};
+}
+
+Result<void> save_run(db::Connection& c, const Run& run) {
+  auto saved = db::run(c,
+                       "UPDATE routine_runs SET status = ?2, summary = ?3, started_at = ?4, "
+                       "finished_at = ?5 WHERE id = ?1",
+                       run.id, run.status, run.summary, run.started_at, run.finished_at);
+  if (!saved) return saved.error();
+  return {};
+}
+
+bool is_active(const Run& run) {
+  return run.status == "queued" || run.status == "running" || run.status == "waiting";
+}
+
+Result<std::int64_t> end_abandoned_runs(db::Connection& c, std::int64_t now,
+                                        std::string_view summary) {
+  return db::run(c,
+                 "UPDATE routine_runs SET status = 'failed', finished_at = ?1, summary = ?2 "
+                 "WHERE status IN ('queued', 'running', 'waiting')",
+                 now, summary);
+}
+
+Result<std::vector<Planned>> planned_routines(db::Connection& c) {
+  return db::all(
+      c,
+      "SELECT id, next_run_at FROM routines WHERE enabled = 1 AND next_run_at IS NOT NULL "
+      "ORDER BY next_run_at",
+      [](const db::Statement& s) {
+        return Planned{s.text(0), s.integer(1)};
+      });
+}
+
 Json routine_json(const Routine& r) {
   Json out = {{"id", r.id},
               {"org_id", r.org_id},

@@ -69,6 +69,28 @@ Result<bool> delete_routine(db::Connection& c, std::string_view id);
 Result<std::vector<Run>> runs_of(db::Connection& c, std::string_view routine_id,
                                  std::int64_t limit);
 
+/// Stores a new run. Runs inside a write.
+Result<void> insert_run(db::Connection& c, const Run& run);
+
+/// Saves a run's status, times and summary. Runs inside a write.
+Result<void> save_run(db::Connection& c, const Run& run);
+
+/// Whether a run is `queued`, `running` or `waiting`.
+bool is_active(const Run& run);
+
+/// Ends the runs a stopped service left active as failed, with `summary`; answers how many.
+Result<std::int64_t> end_abandoned_runs(db::Connection& c, std::int64_t now,
+                                        std::string_view summary);
+
+/// A routine the scheduler waits for.
+struct Planned {
+  std::string routine_id;
+  std::int64_t at = 0;
+};
+
+/// Every switched-on routine with a next run, earliest first.
+Result<std::vector<Planned>> planned_routines(db::Connection& c);
+
 /// The routine on the wire.
 Json routine_json(const Routine& routine);
 /// A run on the wire.

@@ -1,0 +1,288 @@
+// When a routine's time comes, its run is stored as queued, its next run is planned from the
+// schedule, and the bot does the job as a turn of the routine's conversation. Three failed runs
+// in a row switch the routine off until a person switches it back on.
+#include "routines/scheduler.hpp"
+
+#include <algorithm>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <exception>
+#include <iostream>
+
+#include "agents/store.hpp"
+#include "core/crypto.hpp"
+#include "routines/changes.hpp"
+#include "routines/routine_turn.hpp"
+
+namespace korvi::service::routines {
+
+namespace asio = boost::asio;
+
+namespace {
+
+constexpr std::int64_t kFailuresBeforePause = 3;
+/// The timer wakes at least this often, so a change of the system clock is noticed.
+constexpr std::chrono::minutes kLongestSleep{10};
+/// How much of a reply a run's summary keeps, in bytes.
+constexpr std::size_t kSummaryBytes = 500;
+
+// The start of a reply, cut at a character boundary.
+std::string summary_of(std::string text) {
+  const auto first = text.find_first_not_of(" \n\t");
+  text.erase(0, first == std::string::npos ? text.size() : first);
+  if (text.size() <= kSummaryBytes) return text;
+  std::size_t end = kSummaryBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) --end;
+  return text.substr(0, end) + "…";
+}
+
+chat::BotProfile profile_of(const agents::Agent& a) {
+  return {a.id, a.name, a.title, a.instruction};
+}
+
+}  // namespace
+
+std::optional<std::int64_t> next_run_ms(const Routine& r, std::int64_t now) {
+  const auto* zone = find_zone(r.timezone);
+  if (!r.enabled || zone == nullptr) return std::nullopt;
+  const auto after = std::chrono::floor<std::chrono::seconds>(
+      std::chrono::sys_time<std::chrono::milliseconds>{std::chrono::milliseconds{now}});
+  const auto next = next_run(r.schedule, *zone, after);
+  if (!next) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(next->time_since_epoch()).count();
+}
+
+Scheduler::Scheduler(const asio::any_io_executor& executor, Services& svc, chat::BotEngine& engine,
+                     Clock& clock)
+    : executor_(executor),
+      svc_(svc),
+      engine_(engine),
+      clock_(clock),
+      strand_(asio::make_strand(executor)),
+      timer_(strand_) {}
+
+Result<void> Scheduler::start() {
+  auto written = svc_.db.write([&](db::Connection& c) -> Result<std::vector<Planned>> {
+    auto ended = end_abandoned_runs(c, clock_.now(), kAbandoned);
+    if (!ended) return ended.error();
+    return planned_routines(c);
+  });
+  if (!written) return written.error();
+  if (!*written) return written->error();
+  for (const auto& p : **written) plan(p.routine_id, p.at);
+  return {};
+}
+
+void Scheduler::plan(const std::string& routine_id, std::optional<std::int64_t> at) {
+  {
+    std::lock_guard lock(mutex_);
+    if (at) {
+      planned_[routine_id] = *at;
+      queue_.push({*at, routine_id});
+    } else {
+      planned_.erase(routine_id);
+    }
+  }
+  asio::post(strand_, [this] { arm(); });
+}
+
+void Scheduler::clock_moved() {
+  asio::post(strand_, [this] { arm(); });
+}
+
+// Runs on the strand: sets the timer for the earliest planned run, dropping entries that a later
+// change replaced.
+void Scheduler::arm() {
+  std::int64_t earliest = 0;
+  {
+    std::lock_guard lock(mutex_);
+    while (!queue_.empty()) {
+      const auto it = planned_.find(queue_.top().routine_id);
+      if (it != planned_.end() && it->second == queue_.top().at) break;
+      queue_.pop();
+    }
+    if (queue_.empty()) {
+      timer_.cancel();
+      return;
+    }
+    earliest = queue_.top().at;
+  }
+  const auto wait = std::chrono::milliseconds(std::max<std::int64_t>(0, earliest - clock_.now()));
+  timer_.expires_after(std::min<std::chrono::milliseconds>(wait, kLongestSleep));
+  timer_.async_wait([this](const boost::system::error_code& ec) {
+    if (!ec) fire();
+  });
+}
+
+void Scheduler::fire() {
+  std::vector<Entry> due;
+  {
+    std::lock_guard lock(mutex_);
+    const auto now = clock_.now();
+    while (!queue_.empty() && queue_.top().at <= now) {
+      const auto entry = queue_.top();
+      queue_.pop();
+      const auto it = planned_.find(entry.routine_id);
+      if (it == planned_.end() || it->second != entry.at) continue;
+      planned_.erase(it);
+      due.push_back(entry);
+    }
+  }
+  for (const auto& entry : due) fire_one(entry.routine_id, entry.at);
+  arm();
+}
+
+// Stores the due run and plans the next one. A run whose bot is gone, or that would overlap the
+// routine's run still going, is recorded as skipped rather than started.
+void Scheduler::fire_one(const std::string& routine_id, std::int64_t at) {
+  Routine routine;
+  std::optional<Run> started;
+  auto written = svc_.db.write([&](db::Connection& c) -> Result<bool> {
+    auto found = find_routine(c, routine_id);
+    if (!found) return found.error();
+    if (!*found || !(*found)->enabled || (*found)->next_run_at != at) return false;
+    routine = std::move(**found);
+    auto bot = agents::find_agent(c, routine.agent_id);
+    if (!bot) return bot.error();
+    const auto now = clock_.now();
+    Run run{new_id(),     routine.id, "queued",     "schedule",  new_id(),
+            std::nullopt, now,        std::nullopt, std::nullopt};
+    const bool busy = routine.last_run && is_active(*routine.last_run);
+    if (!*bot || (*bot)->org_id != routine.org_id || busy) {
+      run.status = "skipped";
+      run.finished_at = now;
+    }
+    if (auto added = insert_run(c, run); !added) return added.error();
+    routine.last_run = run;
+    routine.next_run_at = next_run_ms(routine, std::max(at, now));
+    if (auto saved = save_routine(c, routine); !saved) return saved.error();
+    if (run.status == "queued") started = run;
+    return true;
+  });
+  if (!written || !*written) {
+    std::cerr << "routines: the run of " << routine_id << " was not stored: "
+              << (!written ? written.error().message : written->error().message) << "\n";
+    return;
+  }
+  if (!**written) return;
+  announce(svc_, routine);
+  plan(routine.id, routine.next_run_at);
+  if (started) launch(routine, *started);
+}
+
+void Scheduler::launch(const Routine& routine, const Run& run) {
+  auto turn =
+      std::make_shared<RoutineTurn>(executor_, svc_, routine.org_id, routine.id, run.turn_id);
+  {
+    std::lock_guard lock(mutex_);
+    active_[routine.id] = turn;
+  }
+  asio::co_spawn(turn->strand(), execute(turn, routine, run), asio::detached);
+}
+
+bool Scheduler::stop(const std::string& routine_id) {
+  std::shared_ptr<RoutineTurn> turn;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = active_.find(routine_id);
+    if (it == active_.end()) return false;
+    turn = it->second;
+  }
+  turn->stop();
+  return true;
+}
+
+asio::awaitable<void> Scheduler::execute(std::shared_ptr<RoutineTurn> turn, Routine routine,
+                                         Run run) {
+  chat::TurnEnd end;
+  try {
+    chat::TurnRequest request;
+    auto loaded = svc_.db.write([&](db::Connection& c) -> Result<bool> {
+      auto bot = agents::find_agent(c, routine.agent_id);
+      if (!bot) return bot.error();
+      if (!*bot) return false;
+      request.bot = profile_of(**bot);
+      auto crew = agents::agents_of(c, routine.org_id);
+      if (!crew) return crew.error();
+      for (const auto& a : *crew) request.crew.push_back(profile_of(a));
+      run.status = "running";
+      run.started_at = clock_.now();
+      if (auto saved = save_run(c, run); !saved) return saved.error();
+      return true;
+    });
+    if (!loaded || !*loaded || !**loaded) {
+      end = {"AGENT_NOT_FOUND", "The bot that runs this routine isn't available anymore."};
+    } else {
+      announce_current(routine.id);
+      request.text = routine.instructions;
+      request.timezone = routine.timezone;
+      if (!turn->stopped()) end = co_await engine_.reply(request, *turn);
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "routines: run " << run.id << " failed: " << e.what() << "\n";
+    end = {"INTERNAL_ERROR", "Something went wrong on our side."};
+  }
+  // The conversation's followers see the turn end as they see a chat turn end.
+  if (end.error_code && !turn->stopped()) {
+    turn->send({{"type", "error"}, {"code", *end.error_code}, {"message", end.error_message}});
+  } else {
+    Json done = {{"type", "done"}};
+    if (turn->stopped()) done["stopped"] = true;
+    turn->send(std::move(done));
+  }
+  finish(routine, std::move(run), end, turn->text(), turn->stopped());
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = active_.find(routine.id);
+    if (it != active_.end() && it->second == turn) active_.erase(it);
+  }
+}
+
+// Records how the run ended. Failures in a row are counted; the third switches the routine off.
+void Scheduler::finish(const Routine& at_start, Run run, const chat::TurnEnd& end,
+                       const std::string& text, bool stopped) {
+  const bool failed = !stopped && end.error_code.has_value();
+  run.status = stopped ? "stopped" : (failed ? "failed" : "done");
+  run.finished_at = clock_.now();
+  if (!run.started_at) run.started_at = run.finished_at;
+  const auto summary = summary_of(failed ? end.error_message : text);
+  if (!summary.empty()) run.summary = summary;
+  std::optional<Routine> after;
+  auto written = svc_.db.write([&](db::Connection& c) -> Result<void> {
+    if (auto saved = save_run(c, run); !saved) return saved.error();
+    auto found = find_routine(c, at_start.id);
+    if (!found) return found.error();
+    if (!*found) return {};
+    auto& r = **found;
+    if (failed) {
+      ++r.failures_in_a_row;
+      if (r.failures_in_a_row >= kFailuresBeforePause && r.enabled) {
+        r.enabled = false;
+        r.paused_reason = std::string(kPausedForFailures);
+        r.next_run_at.reset();
+      }
+    } else if (!stopped) {
+      r.failures_in_a_row = 0;
+    }
+    if (auto saved = save_routine(c, r); !saved) return saved.error();
+    after = std::move(r);
+    return {};
+  });
+  if (!written || !*written) {
+    std::cerr << "routines: the end of run " << run.id << " was not stored\n";
+    return;
+  }
+  if (!after) return;
+  if (!after->enabled) plan(after->id, std::nullopt);
+  announce(svc_, *after);
+}
+
+void Scheduler::announce_current(const std::string& routine_id) {
+  auto conn = svc_.db.connection();
+  if (!conn) return;
+  auto found = find_routine(**conn, routine_id);
+  if (found && *found) announce(svc_, **found);
+}
+
+}  // namespace korvi::service::routines
