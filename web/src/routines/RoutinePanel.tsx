@@ -1,5 +1,8 @@
 import X from 'lucide-react/icons/x';
 import { useState } from 'react';
+import { routinesApi } from '../lib/api/routines.ts';
+import { useResource } from '../state/use-resource.ts';
+import { Tabs } from '../ui/Tabs.tsx';
 import { Face } from '../faces/Face.tsx';
 import { colorReference } from '../faces/look.ts';
 import type { WireAgent } from '../lib/api/agents.ts';
@@ -7,7 +10,8 @@ import { Button } from '../ui/Button.tsx';
 import { Notice } from '../ui/Notice.tsx';
 import { Switch } from '../ui/Switch.tsx';
 import { routineExpression } from './look.ts';
-import type { Routine } from './routine.ts';
+import { runFromWire, type Routine, type Run } from './routine.ts';
+import { RoutineRuns } from './RoutineRuns.tsx';
 import { RoutineSettings } from './RoutineSettings.tsx';
 import type { RoutinesStore } from './routines-store.ts';
 import { nextRunWording, scheduleWording } from './schedule/wording.ts';
@@ -28,6 +32,11 @@ export function RoutinePanel({ routine, bots, store, onClose }: RoutinePanelProp
   const bot = bots.find((b) => b.id === routine.agentId);
   const botName = bot?.name ?? 'Your bot';
   const [switchError, setSwitchError] = useState<string | undefined>(undefined);
+  const [tab, setTab] = useState('settings');
+  // Loaded once as the panel opens; the routine's latest run keeps the newest row live.
+  const runs = useResource<readonly Run[]>(`routine-runs:${routine.id}`, async () =>
+    (await routinesApi.runs(routine.id)).map(runFromWire),
+  );
   const setEnabled = (on: boolean): void => {
     setSwitchError(undefined);
     void store.setEnabled(routine, on).then(setSwitchError);
@@ -79,7 +88,21 @@ export function RoutinePanel({ routine, bots, store, onClose }: RoutinePanelProp
           </Button>
         </div>
       )}
-      <RoutineSettings key={routine.id} routine={routine} bots={bots} store={store} />
+      <Tabs
+        label={`${routine.name} routine`}
+        value={tab}
+        onValueChange={setTab}
+        tabs={[
+          {
+            value: 'settings',
+            label: 'Settings',
+            content: (
+              <RoutineSettings key={routine.id} routine={routine} bots={bots} store={store} />
+            ),
+          },
+          { value: 'runs', label: 'Runs', content: <RoutineRuns routine={routine} runs={runs} /> },
+        ]}
+      />
     </aside>
   );
 }

@@ -319,3 +319,49 @@ describe('a routine panel', () => {
     expect(screen.queryByRole('complementary')).toBeNull();
   });
 });
+
+describe("a routine panel's runs", () => {
+  it('loads the runs once, merges the latest run in and words each row', async () => {
+    show(
+      [
+        wireRoutine({
+          name: 'Recap',
+          last_run: wireRun({ id: 'run-2', status: 'running', created_at: '2027-03-03T09:00:00Z' }),
+        }),
+      ],
+      [nova],
+    );
+    routes['GET /api/v1/routines/r1/runs?limit=20'] = ok([
+      wireRun({ id: 'run-2', status: 'queued', created_at: '2027-03-03T09:00:00Z' }),
+      wireRun({
+        id: 'run-1',
+        trigger: 'manual',
+        started_at: '2027-03-02T08:00:00Z',
+        finished_at: '2027-03-02T08:03:05Z',
+        summary: 'Sent the recap.',
+      }),
+    ]);
+    fireEvent.click(await screen.findByText('Recap'));
+    const panel = screen.getByRole('complementary', { name: 'Recap routine' });
+    fireEvent.mouseDown(within(panel).getByRole('tab', { name: 'Runs' }));
+    const rows = await within(panel).findAllByRole('listitem');
+    expect(rows.map((row) => row.textContent)).toEqual([
+      expect.stringMatching(/^Running now…/),
+      expect.stringMatching(/^Done.*· Run now · 3m 05sSent the recap\.$/),
+    ]);
+    expect(sent.filter((s) => s.url.includes('/runs')).length).toBe(1);
+  });
+
+  it('says when there are none, and offers Try again after a failure', async () => {
+    show([wireRoutine({ name: 'Recap' })], [nova]);
+    routes['GET /api/v1/routines/r1/runs?limit=20'] = refused('INTERNAL', 'Broken.', 500);
+    fireEvent.click(await screen.findByText('Recap'));
+    const panel = screen.getByRole('complementary', { name: 'Recap routine' });
+    fireEvent.mouseDown(within(panel).getByRole('tab', { name: 'Runs' }));
+    const retry = await within(panel).findByRole('button', { name: 'Try again' });
+    routes['GET /api/v1/routines/r1/runs?limit=20'] = ok([]);
+    fireEvent.click(retry);
+    expect(await within(panel).findByText('No runs yet')).toBeTruthy();
+    expect(within(panel).getByText(/A run can take up to 5 minutes\./)).toBeTruthy();
+  });
+});
