@@ -140,6 +140,9 @@ TEST_F(RoutinesTest, OnlyMembersReachRoutinesAndOnlyTheirWorkspacesBotsRunThem) 
                 .code(),
             "NOT_FOUND");
   EXPECT_EQ(client.get("/api/v1/routines?org_id=" + org, "").status, 401u);
+  // Without --test-clock nobody can move the routines' time.
+  EXPECT_EQ(client.post("/api/v1/dev/routines/clock", {{"now_ms", 0}}, owner.access_token).status,
+            404u);
 
   // A bot of another workspace can neither be given a routine here nor take one over.
   EXPECT_EQ(create({{"agent_id", their_bot}}).code(), "AGENT_NOT_FOUND");
