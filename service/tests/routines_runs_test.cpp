@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "support/chat_socket.hpp"
 #include "support/flows.hpp"
@@ -162,6 +164,54 @@ TEST_F(RoutineRunNowTest, RunNowStartsOneRunAtATimeAndStopEndsIt) {
   EXPECT_EQ(stopped["enabled"], true);
   EXPECT_TRUE(stopped["paused_reason"].is_null());
   EXPECT_EQ(client.post(path + "/run", Json::object(), owner.access_token).status, 200u);
+}
+
+TEST(RoutineRestartTest, ARunCutShortByTheServiceStoppingEndsFailedAndRunNowWorksAgain) {
+  const auto dir = make_temp_dir();
+  Account owner;
+  std::string id;
+  {
+    ServiceProcess service({"--bot-pace-ms", "100"}, dir);
+    Client client(service.port());
+    owner = sign_up(client, "owner@example.com", "Olga Owner");
+    const auto org = paid_workspace(client, owner, "Acme");
+    const auto bot = create_bot(client, owner, org, "Ada");
+    auto made = client.post("/api/v1/routines",
+                            {{"org_id", org},
+                             {"agent_id", bot},
+                             {"name", "Long job"},
+                             {"instructions", "/demo long"},
+                             {"schedule", {{"frequency", "daily"}, {"time", "09:00"}}},
+                             {"timezone", "UTC"}},
+                            owner.access_token);
+    ASSERT_EQ(made.status, 201u) << made.body;
+    id = made.data()["id"];
+    ASSERT_EQ(
+        client.post("/api/v1/routines/" + id + "/run", Json::object(), owner.access_token).status,
+        200u);
+    std::string status;
+    for (int i = 0; i < 100 && status != "running"; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      status = client.get("/api/v1/routines/" + id, owner.access_token)
+                   .data()["last_run"]
+                   .value("status", "");
+    }
+    ASSERT_EQ(status, "running");
+    service.kill_hard();
+  }
+
+  ServiceProcess restarted({"--bot-pace-ms", "0"}, dir);
+  Client client(restarted.port());
+  auto routine = client.get("/api/v1/routines/" + id, owner.access_token).data();
+  EXPECT_EQ(routine["last_run"]["status"], "failed");
+  EXPECT_EQ(routine["last_run"]["summary"], "The service stopped during this run.");
+  EXPECT_TRUE(routine["last_run"]["finished_at"].is_string());
+  EXPECT_EQ(routine["enabled"], true);
+  EXPECT_TRUE(routine["next_run_at"].is_string());
+  EXPECT_EQ(
+      client.post("/api/v1/routines/" + id + "/run", Json::object(), owner.access_token).status,
+      200u);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
