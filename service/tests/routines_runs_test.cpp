@@ -166,6 +166,39 @@ TEST_F(RoutineRunNowTest, RunNowStartsOneRunAtATimeAndStopEndsIt) {
   EXPECT_EQ(client.post(path + "/run", Json::object(), owner.access_token).status, 200u);
 }
 
+TEST_F(RoutineRunNowTest, ADueRunOverlappingTheActiveOneIsSkippedAndDeletingStopsTheRun) {
+  auto routine =
+      made("/demo long", {{"frequency", "hourly"}, {"time", "00:00"}, {"every_hours", 1}});
+  const std::string id = routine["id"];
+  set_clock(ms_of(routine["next_run_at"]));
+  auto running = announced_with_run("running");
+
+  // An hour later the first run is still going: the second is recorded as skipped.
+  set_clock(ms_of(running["next_run_at"]));
+  auto skipped = announced_with_run("skipped");
+  EXPECT_EQ(skipped["last_run"]["trigger"], "schedule");
+  const auto listed = runs(id);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[1]["status"], "running");
+  // The skipped run is the newest, yet the first still holds the routine: no second run starts.
+  set_clock(ms_of(skipped["next_run_at"]));
+  EXPECT_EQ(announced_with_run("skipped")["last_run"]["trigger"], "schedule");
+  EXPECT_EQ(
+      client.post("/api/v1/routines/" + id + "/run", Json::object(), owner.access_token).code(),
+      "CONFLICT");
+
+  ASSERT_EQ(client.del("/api/v1/routines/" + id, owner.access_token).status, 200u);
+  for (int i = 0; i < 50; ++i) {
+    auto frame = socket.next();
+    ASSERT_TRUE(frame) << "the deleted routine's run did not end";
+    if ((*frame)["type"] == "done") {
+      EXPECT_EQ((*frame)["routine_id"], id);
+      EXPECT_EQ((*frame)["stopped"], true);
+      break;
+    }
+  }
+}
+
 TEST(RoutineRestartTest, ARunCutShortByTheServiceStoppingEndsFailedAndRunNowWorksAgain) {
   const auto dir = make_temp_dir();
   Account owner;

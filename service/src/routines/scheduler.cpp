@@ -148,8 +148,9 @@ void Scheduler::fire_one(const std::string& routine_id, std::int64_t at) {
     const auto now = clock_.now();
     Run run{new_id(),     routine.id, "queued",     "schedule",  new_id(),
             std::nullopt, now,        std::nullopt, std::nullopt};
-    const bool busy = routine.last_run && is_active(*routine.last_run);
-    if (!*bot || (*bot)->org_id != routine.org_id || busy) {
+    auto busy = has_active_run(c, routine.id);
+    if (!busy) return busy.error();
+    if (!*bot || (*bot)->org_id != routine.org_id || *busy) {
       run.status = "skipped";
       run.finished_at = now;
     }

@@ -125,8 +125,13 @@ Result<void> save_run(db::Connection& c, const Run& run) {
   return {};
 }
 
-bool is_active(const Run& run) {
-  return run.status == "queued" || run.status == "running" || run.status == "waiting";
+Result<bool> has_active_run(db::Connection& c, std::string_view routine_id) {
+  auto found = db::scalar(c,
+                          "SELECT EXISTS (SELECT 1 FROM routine_runs WHERE routine_id = ?1 AND "
+                          "status IN ('queued', 'running', 'waiting'))",
+                          routine_id);
+  if (!found) return found.error();
+  return *found != 0;
 }
 
 Result<std::int64_t> end_abandoned_runs(db::Connection& c, std::int64_t now,

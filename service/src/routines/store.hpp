@@ -75,8 +75,8 @@ Result<void> insert_run(db::Connection& c, const Run& run);
 /// Saves a run's status, times and summary. Runs inside a write.
 Result<void> save_run(db::Connection& c, const Run& run);
 
-/// Whether a run is `queued`, `running` or `waiting`.
-bool is_active(const Run& run);
+/// Whether any run of the routine is active; a skipped run may be newer than the active one.
+Result<bool> has_active_run(db::Connection& c, std::string_view routine_id);
 
 /// Ends the runs a stopped service left active as failed, with `summary`; answers how many.
 Result<std::int64_t> end_abandoned_runs(db::Connection& c, std::int64_t now,
