@@ -365,3 +365,23 @@ describe("a routine panel's runs", () => {
     expect(within(panel).getByText(/A run can take up to 5 minutes\./)).toBeTruthy();
   });
 });
+
+describe('a focus request', () => {
+  it('opens the routine it names once the list is there', async () => {
+    workspace += 1;
+    const org = `w${String(workspace)}`;
+    routes = {
+      [`GET /api/v1/routines?org_id=${org}`]: ok([wireRoutine({ id: 'r7', name: 'Recap' })]),
+      [`GET /api/v1/agents?org_id=${org}`]: ok([nova]),
+    };
+    const { rerender } = render(
+      <RoutinesSection workspaceId={org} onHire={vi.fn()} focus={{ routineId: 'r7', at: 1 }} />,
+    );
+    expect(await screen.findByRole('complementary', { name: 'Recap routine' })).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Close panel' }));
+    rerender(
+      <RoutinesSection workspaceId={org} onHire={vi.fn()} focus={{ routineId: 'r7', at: 2 }} />,
+    );
+    expect(screen.getByRole('complementary', { name: 'Recap routine' })).toBeTruthy();
+  });
+});

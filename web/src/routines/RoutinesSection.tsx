@@ -18,15 +18,23 @@ export interface RoutinesSectionProps {
   readonly workspaceId: string;
   /** Takes the person to where bots are hired. */
   readonly onHire: () => void;
+  /** A routine to open, as a notification or an approval asked; `at` tells two asks apart. */
+  readonly focus?: { readonly routineId: string; readonly at: number } | undefined;
 }
 
 /** The routines section: the workspace's routines, or what a routine is while there are none. */
-export default function RoutinesSection({ workspaceId, onHire }: RoutinesSectionProps) {
+export default function RoutinesSection({ workspaceId, onHire, focus }: RoutinesSectionProps) {
   const routines = useRoutines(workspaceId);
   const crew = useCrew(workspaceId);
   const [switchError, setSwitchError] = useState<string | undefined>(undefined);
   const [creating, setCreating] = useState(false);
-  const [openId, setOpenId] = useState<string | undefined>(undefined);
+  const [openId, setOpenId] = useState<string | undefined>(focus?.routineId);
+  // Each new ask opens its routine, even over a panel the person opened meanwhile.
+  const [focusAt, setFocusAt] = useState(focus?.at);
+  if (focus !== undefined && focus.at !== focusAt) {
+    setFocusAt(focus.at);
+    setOpenId(focus.routineId);
+  }
   // A routine deleted here or elsewhere takes its panel with it.
   const open = routines.list.find((routine) => routine.id === openId);
   const onNewRoutine = (): void => {

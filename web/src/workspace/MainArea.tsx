@@ -87,6 +87,7 @@ export function MainArea({ state, session, workspace, dispatch, onNewWorkspace }
         <RoutinesSection
           key={workspace.id}
           workspaceId={workspace.id}
+          focus={navigation.routineFocus}
           onHire={() => {
             navigation.goTo('marketplace', 'bots');
           }}
