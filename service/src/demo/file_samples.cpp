@@ -291,6 +291,7 @@ std::vector<FileSample> file_samples() {
       {"leads.csv", "text/csv", "week,leads,replies\n1,42,9\n2,51,12\n3,\"1,047\",88\n"},
       {"bands.png", "image/png", png()},
       {"tone.wav", "audio/wav", wav()},
+      {"colours.webm", "video/webm", film_sample()},
       {"notes.md", "text/markdown",
        "# Notes from the call\n\n- Previews open **inside** the chat\n- Tables sort by column\n"},
       {"report.py", "text/x-python",

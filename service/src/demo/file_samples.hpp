@@ -12,9 +12,12 @@ struct FileSample {
 };
 
 /// One sample of every kind of file a chat can preview, made when asked: a Word document, a
-/// PowerPoint deck, an Excel workbook, a PDF, a CSV table, a PNG picture, a WAV sound, Markdown,
-/// Python and plain text.
+/// PowerPoint deck, an Excel workbook, a PDF, a CSV table, a PNG picture, a WAV sound, a WebM
+/// film, Markdown, Python and plain text.
 std::vector<FileSample> file_samples();
+
+/// The bytes of the sample film.
+std::string film_sample();
 
 /// The sample whose kind (its extension, such as "docx") is `kind`, if there is one.
 std::vector<FileSample> file_samples(std::string_view kind);

@@ -187,7 +187,8 @@ test('the practice bot makes a sample of each kind on "/demo files", and each op
     await send(page, '/demo files');
     const messages = chat.getByRole('list', { name: 'Messages' });
     const names = ['launch-plan.docx', 'why-previews.pptx', 'leads.xlsx', 'weekly-report.pdf', 'leads.csv'];
-    for (const name of [...names, 'bands.png', 'tone.wav', 'notes.md', 'report.py', 'log.txt']) {
+    const more = ['bands.png', 'tone.wav', 'colours.webm', 'notes.md', 'report.py', 'log.txt'];
+    for (const name of [...names, ...more]) {
       await messages.getByRole('button', { name: `Open ${name}` }).waitFor();
     }
     const inside = {
@@ -207,6 +208,12 @@ test('the practice bot makes a sample of each kind on "/demo files", and each op
     await image.waitFor();
     await page.waitForFunction((el) => el.complete && el.naturalWidth === 48, await image.elementHandle());
     await closePreview(page, dialog, 'bands.png');
+    const film = await openPreview(page, 'colours.webm');
+    await page.waitForFunction(() => {
+      const video = document.querySelector('.korvi-file-preview video');
+      return video !== null && video.readyState >= 1 && video.videoWidth === 32;
+    });
+    await closePreview(page, film, 'colours.webm');
   });
 });
 
