@@ -10,7 +10,7 @@
 #include "http/body.hpp"
 #include "pages/changes.hpp"
 #include "pages/store.hpp"
-#include "workspaces/store.hpp"
+#include "workspaces/member_check.hpp"
 
 namespace korvi::service::pages {
 namespace {
@@ -34,15 +34,10 @@ Reply bot_not_found() {
   return fail(404, "AGENT_NOT_FOUND", "This bot isn't available anymore.");
 }
 
-// Whether the caller is an active member of `org_id`, whose workspace is paid for; answers the
-// refusal for outsiders and PLAN_REQUIRED while the workspace waits for payment.
+// Whether the caller may reach what `org_id` holds; answers the refusal when not.
 std::optional<Reply> check_member(const Ctx& ctx, db::Connection& c, std::string_view org_id,
-                                  const Reply& refusal) {
-  auto standing = workspaces::standing_in(c, ctx.svc.payment, ctx.user().user_id, org_id);
-  if (!standing) return internal(standing.error());
-  if (!standing->role) return refusal;
-  if (standing->unpaid) return workspaces::plan_required();
-  return std::nullopt;
+                                  const Reply& outsider) {
+  return workspaces::refuse_unless_member(c, ctx.svc.payment, ctx.user().user_id, org_id, outsider);
 }
 
 // Loads the page of the path parameter "page" when the caller may reach it. Pages of other

@@ -12,7 +12,7 @@
 #include "routines/changes.hpp"
 #include "routines/scheduler.hpp"
 #include "routines/store.hpp"
-#include "workspaces/store.hpp"
+#include "workspaces/member_check.hpp"
 
 namespace korvi::service::routines {
 namespace {
@@ -38,15 +38,10 @@ Reply invalid(std::string_view message) {
   return fail(400, "VALIDATION_ERROR", message);
 }
 
-// Whether the caller is an active member of a paid-up `org_id`; answers `outsider` when not a
-// member, so outsiders learn nothing of what the workspace holds.
+// Whether the caller may reach what `org_id` holds; answers the refusal when not.
 std::optional<Reply> check_member(const Ctx& ctx, db::Connection& c, std::string_view org_id,
                                   const Reply& outsider) {
-  auto standing = workspaces::standing_in(c, ctx.svc.payment, ctx.user().user_id, org_id);
-  if (!standing) return internal(standing.error());
-  if (!standing->role) return outsider;
-  if (standing->unpaid) return workspaces::plan_required();
-  return std::nullopt;
+  return workspaces::refuse_unless_member(c, ctx.svc.payment, ctx.user().user_id, org_id, outsider);
 }
 
 // Loads the routine of the path parameter "routine" when the caller may reach it.
