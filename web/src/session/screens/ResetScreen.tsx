@@ -1,19 +1,12 @@
-import { useRef, useState, type SyntheticEvent } from 'react';
 import type { CodeSentAnswer } from '../../lib/api/auth.ts';
 import { Button } from '../../ui/Button.tsx';
 import { Notice } from '../../ui/Notice.tsx';
-import { PasswordField } from '../../ui/PasswordField.tsx';
 import { sessionActions } from '../actions.ts';
-import { expiredCodeNotice } from '../notices.ts';
-import { problemKind, type ProblemKind } from '../problems.ts';
-import { CODE_LENGTH, PASSWORD_MAX_CHARS } from '../rules.ts';
-import { filledCode } from './code-entry.ts';
-import { CodeField } from './CodeField.tsx';
-import { codeHint, newCodeButtonLabel } from './code-timers.ts';
-import { newPasswordLine, resetReady } from './form-rules.ts';
+import { CODE_LENGTH } from '../rules.ts';
+import { newCodeButtonLabel } from './code-timers.ts';
 import { NewCodeFooter } from './NewCodeFooter.tsx';
-import { ProblemNotice } from './ProblemNotice.tsx';
-import { useSentCode } from './sent-code.ts';
+import { NewPasswordFields } from './NewPasswordFields.tsx';
+import { useNewPasswordForm } from './new-password-form.ts';
 
 /** Props of {@link ResetScreen}. */
 export interface ResetScreenProps {
@@ -31,48 +24,15 @@ export function ResetScreen({
   onChangeEmail,
   onResetWithoutSignIn,
 }: ResetScreenProps) {
-  const entry = useSentCode(firstSent, sessionActions.forgotPassword);
-  const { sent, cells, setCells, fieldKey, notice, timers } = entry;
-  const [password, setPassword] = useState('');
-  const [problem, setProblem] = useState<ProblemKind | undefined>(undefined);
-  const [resetting, setResetting] = useState(false);
-  const busy = resetting || entry.resending;
-  const passwordRef = useRef<HTMLInputElement>(null);
-
-  const codeRanOut = timers.codeSeconds === 0;
-  const expired = codeRanOut || problem === 'reset-expired';
-  const code = filledCode(cells);
-  const ready = resetReady(code !== undefined, password, expired) && !busy;
-  const passwordLine = newPasswordLine(password, problem);
-
-  const resend = (): Promise<void> => entry.resend(expired, resetting, setProblem);
-
-  const submit = async (event: SyntheticEvent): Promise<void> => {
-    event.preventDefault();
-    if (expired) {
-      await resend();
-      return;
+  const form = useNewPasswordForm(firstSent, async (email, code, password) => {
+    const { signedIn } = await sessionActions.resetPassword(email, code, password);
+    // When signed in, the stored session moves the whole page on.
+    if (!signedIn) {
+      onResetWithoutSignIn(email);
     }
-    if (!ready || code === undefined) {
-      return;
-    }
-    setResetting(true);
-    setProblem(undefined);
-    try {
-      const { signedIn } = await sessionActions.resetPassword(sent.email, code, password);
-      // When signed in, the stored session moves the whole page on.
-      if (!signedIn) {
-        onResetWithoutSignIn(sent.email);
-      }
-    } catch (error) {
-      setProblem(problemKind(error));
-      setResetting(false);
-    }
-  };
-
-  const shownNotice = codeRanOut ? expiredCodeNotice(sent.expires_in_seconds) : notice;
-  // The too-long sentence sits under the password field.
-  const shownProblem = problem === 'password-too-long' ? undefined : problem;
+  });
+  const { entry, expired, busy, shownNotice } = form;
+  const { sent, timers } = entry;
 
   return (
     <>
@@ -84,39 +44,8 @@ export function ResetScreen({
         </p>
       </div>
       {shownNotice !== undefined && <Notice>{shownNotice}</Notice>}
-      <form className="korvi-auth-form" onSubmit={(event) => void submit(event)} noValidate>
-        <CodeField
-          key={fieldKey}
-          cells={cells}
-          onCellsChange={(next) => {
-            if (problem === 'invalid-code') {
-              setProblem(undefined);
-            }
-            setCells(next);
-          }}
-          onComplete={() => {
-            passwordRef.current?.focus();
-          }}
-          hint={codeHint(timers.codeSeconds)}
-          disabled={resetting}
-          autoFocus
-        />
-        <PasswordField
-          ref={passwordRef}
-          label="New password"
-          value={password}
-          onValueChange={(value) => {
-            if (problem === 'password-too-long') {
-              setProblem(undefined);
-            }
-            setPassword(value);
-          }}
-          autoComplete="new-password"
-          maxLength={PASSWORD_MAX_CHARS}
-          hint={passwordLine.error ? undefined : passwordLine.text}
-          error={passwordLine.error ? passwordLine.text : undefined}
-        />
-        <ProblemNotice problem={shownProblem} />
+      <form className="korvi-auth-form" onSubmit={(event) => void form.submit(event)} noValidate>
+        <NewPasswordFields form={form} />
         {expired ? (
           <Button type="submit" variant="primary" disabled={timers.cooldownSeconds > 0 || busy}>
             {newCodeButtonLabel(timers.cooldownSeconds)}
@@ -125,9 +54,9 @@ export function ResetScreen({
           <Button
             type="submit"
             variant="primary"
-            busy={resetting}
+            busy={form.applying}
             busyLabel="Setting your password…"
-            disabled={!ready}
+            disabled={!form.ready}
           >
             Set password and sign in
           </Button>
@@ -136,7 +65,7 @@ export function ResetScreen({
       <NewCodeFooter
         cooldownSeconds={timers.cooldownSeconds}
         busy={busy}
-        onResend={() => void resend()}
+        onResend={() => void form.resend()}
         onChangeEmail={onChangeEmail}
       />
     </>
