@@ -12,6 +12,7 @@
 
 #include "audit/log.hpp"
 #include "chat/hub.hpp"
+#include "chat/pacing.hpp"
 #include "conversations/store.hpp"
 #include "core/crypto.hpp"
 #include "core/time.hpp"
@@ -138,16 +139,7 @@ std::vector<std::shared_ptr<const std::string>> Turn::replay_locked() const {
 }
 
 asio::awaitable<bool> Turn::pause(std::chrono::milliseconds pause) {
-  if (stopped()) co_return false;
-  if (pause.count() <= 0) {
-    // Still yield, so a long reply at full speed lets the strand's other work through.
-    co_await asio::post(strand_, asio::use_awaitable);
-    co_return !stopped();
-  }
-  pace_timer_.expires_after(pause);
-  boost::system::error_code ec;
-  co_await pace_timer_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
-  co_return !stopped();
+  return chat::paced_wait(strand_, pace_timer_, pause, stopped_);
 }
 
 std::chrono::milliseconds Turn::pace() const {

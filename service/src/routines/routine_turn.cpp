@@ -1,9 +1,8 @@
 #include "routines/routine_turn.hpp"
 
 #include <boost/asio/post.hpp>
-#include <boost/asio/redirect_error.hpp>
-#include <boost/asio/use_awaitable.hpp>
 
+#include "chat/pacing.hpp"
 #include "core/crypto.hpp"
 
 namespace korvi::service::routines {
@@ -32,15 +31,7 @@ void RoutineTurn::send(Json frame) {
 }
 
 asio::awaitable<bool> RoutineTurn::pause(std::chrono::milliseconds pause) {
-  if (stopped()) co_return false;
-  if (pause.count() <= 0) {
-    co_await asio::post(strand_, asio::use_awaitable);
-    co_return !stopped();
-  }
-  pace_timer_.expires_after(pause);
-  boost::system::error_code ec;
-  co_await pace_timer_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
-  co_return !stopped();
+  return chat::paced_wait(strand_, pace_timer_, pause, stopped_);
 }
 
 std::chrono::milliseconds RoutineTurn::pace() const {
