@@ -4,6 +4,11 @@
 
 namespace korvi::service {
 
+std::string text_param(const Request& req, std::string_view name) {
+  const auto it = req.query.find(std::string(name));
+  return it == req.query.end() ? std::string() : it->second;
+}
+
 std::optional<std::int64_t> whole_number(const Request& req, std::string_view name,
                                          std::int64_t fallback, std::int64_t low,
                                          std::int64_t high) {

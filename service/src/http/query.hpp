@@ -2,11 +2,15 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "http/message.hpp"
 
 namespace korvi::service {
+
+/// The query parameter `name` as written, or empty when it is absent.
+std::string text_param(const Request& req, std::string_view name);
 
 /// The query parameter `name` as a whole number within [`low`, `high`]: `fallback` when it is
 /// absent, nothing when it is not entirely a number as written ("1.5", "0x10", "5abc", " 5",

@@ -8,6 +8,7 @@
 #include "core/text.hpp"
 #include "core/time.hpp"
 #include "http/body.hpp"
+#include "http/query.hpp"
 #include "pages/changes.hpp"
 #include "pages/store.hpp"
 #include "workspaces/member_check.hpp"
@@ -74,20 +75,15 @@ std::optional<Reply> read_content(BodyReader& in, std::optional<std::string>& ou
   return std::nullopt;
 }
 
-std::string query_of(const Ctx& ctx, const std::string& name) {
-  const auto it = ctx.req.query.find(name);
-  return it == ctx.req.query.end() ? std::string() : it->second;
-}
-
 Reply list(Ctx& ctx) {
-  const auto org_id = query_of(ctx, "org_id");
+  const auto org_id = text_param(ctx.req, "org_id");
   if (org_id.empty()) return bad_body("org_id is required");
   auto conn = ctx.svc.db.connection();
   if (!conn) return internal(conn.error());
   if (auto refused = check_member(ctx, **conn, org_id, not_found("workspace not found"))) {
     return std::move(*refused);
   }
-  auto items = pages_of(**conn, org_id, query_of(ctx, "agent_id"));
+  auto items = pages_of(**conn, org_id, text_param(ctx.req, "agent_id"));
   if (!items) return internal(items.error());
   Json out = Json::array();
   for (const auto& page : *items) out.push_back(summary_json(page));

@@ -107,13 +107,8 @@ std::optional<Reply> apply_fields(BodyReader& in, Routine& r, bool creating) {
   return std::nullopt;
 }
 
-std::string query_of(const Ctx& ctx, const std::string& name) {
-  const auto it = ctx.req.query.find(name);
-  return it == ctx.req.query.end() ? std::string() : it->second;
-}
-
 Reply list(Ctx& ctx) {
-  const auto org_id = query_of(ctx, "org_id");
+  const auto org_id = text_param(ctx.req, "org_id");
   if (org_id.empty()) return bad_body("org_id is required");
   auto conn = ctx.svc.db.connection();
   if (!conn) return internal(conn.error());

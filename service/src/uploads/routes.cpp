@@ -8,6 +8,7 @@
 #include "db/database.hpp"
 #include "db/query.hpp"
 #include "http/body.hpp"
+#include "http/query.hpp"
 #include "uploads/files.hpp"
 #include "uploads/storage.hpp"
 #include "uploads/validation.hpp"
@@ -55,11 +56,6 @@ std::optional<Reply> load_own_file(Ctx& ctx, db::Connection& c, FileRecord& out)
   return std::nullopt;
 }
 
-std::string query(const Ctx& ctx, const std::string& name) {
-  const auto it = ctx.req.query.find(name);
-  return it == ctx.req.query.end() ? std::string() : it->second;
-}
-
 Reply list(Ctx& ctx) {
   if (ctx.req.query.contains("routine_id")) {
     return fail(404, "NOT_FOUND", "That routine isn't in any of your workspaces.");
@@ -67,7 +63,7 @@ Reply list(Ctx& ctx) {
   auto conn = ctx.svc.db.connection();
   if (!conn) return internal(conn.error());
   agents::Agent bot;
-  if (auto refused = load_bot(ctx, **conn, query(ctx, "agent_id"), bot)) return *refused;
+  if (auto refused = load_bot(ctx, **conn, text_param(ctx.req, "agent_id"), bot)) return *refused;
   auto files = files_of_chat(**conn, ctx.user().user_id, bot.id);
   if (!files) return internal(files.error());
   Json out = Json::array();
@@ -119,8 +115,9 @@ Reply complete(Ctx& ctx) {
 }
 
 Reply link(Ctx& ctx) {
-  const auto disposition =
-      query(ctx, "disposition").empty() ? std::string("attachment") : query(ctx, "disposition");
+  const auto disposition = text_param(ctx.req, "disposition").empty()
+                               ? std::string("attachment")
+                               : text_param(ctx.req, "disposition");
   if (disposition != "inline" && disposition != "attachment") {
     return fail(400, "INVALID_REQUEST", "disposition must be inline or attachment.");
   }

@@ -3,6 +3,7 @@
 #include "core/services.hpp"
 #include "core/text.hpp"
 #include "db/database.hpp"
+#include "http/query.hpp"
 #include "uploads/files.hpp"
 #include "uploads/routes.hpp"
 #include "uploads/storage.hpp"
@@ -10,19 +11,14 @@
 namespace korvi::service::uploads {
 namespace {
 
-std::string query(const Ctx& ctx, const std::string& name) {
-  const auto it = ctx.req.query.find(name);
-  return it == ctx.req.query.end() ? std::string() : it->second;
-}
-
 Reply address_refused() {
   return fail(403, "UPLOAD_URL_INVALID", "this address is not valid or has expired");
 }
 
 Reply put_content(Ctx& ctx) {
   const auto& id = ctx.param("file");
-  if (!generated_id(id) ||
-      !verify(ctx.svc, Grant::kPut, id, query(ctx, "expires"), query(ctx, "sig"))) {
+  if (!generated_id(id) || !verify(ctx.svc, Grant::kPut, id, text_param(ctx.req, "expires"),
+                                   text_param(ctx.req, "sig"))) {
     return address_refused();
   }
   auto conn = ctx.svc.db.connection();
@@ -48,10 +44,10 @@ Reply put_content(Ctx& ctx) {
 
 Reply get_content(Ctx& ctx) {
   const auto& id = ctx.param("file");
-  const auto disposition = query(ctx, "disposition");
+  const auto disposition = text_param(ctx.req, "disposition");
   const auto grant = disposition == "inline" ? Grant::kInline : Grant::kAttachment;
   if (!generated_id(id) || (disposition != "inline" && disposition != "attachment") ||
-      !verify(ctx.svc, grant, id, query(ctx, "expires"), query(ctx, "sig"))) {
+      !verify(ctx.svc, grant, id, text_param(ctx.req, "expires"), text_param(ctx.req, "sig"))) {
     return address_refused();
   }
   auto conn = ctx.svc.db.connection();
