@@ -1,12 +1,11 @@
 // Opening and editing a 1 MB page in Debian's Chromium: the real line editor on a page built by
 // Vite, against a plain <textarea> holding the same text, in the same run.
 //   node bench/page-editor.mjs [--lines=20000] [--keys=60] [--runs=3]
-import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { join, resolve } from 'node:path';
+import { buildBenchPage, serveFolder } from './lib/bench-page.mjs';
 
 const repo = resolve(import.meta.dirname, '..');
 const web = join(repo, 'web');
@@ -16,52 +15,6 @@ const option = (name, fallback) =>
 const lines = option('lines', '20000');
 const keys = Number(option('keys', '60'));
 const runs = Number(option('runs', '3'));
-
-// The page lives outside the interface's folder, so its own bare imports are pointed there.
-async function buildPage(outDir) {
-  const { build } = await import(pathToFileURL(fromWeb.resolve('vite')).href);
-  const react = (await import(pathToFileURL(fromWeb.resolve('@vitejs/plugin-react')).href)).default;
-  await build({
-    configFile: false,
-    root: join(repo, 'bench/page-editor-page'),
-    base: './',
-    logLevel: 'warn',
-    plugins: [react()],
-    define: {
-      'import.meta.env.KORVI_ENV': '""',
-      'import.meta.env.API_URL': '""',
-      'import.meta.env.KORVI_WS_URL': '""',
-    },
-    resolve: {
-      alias: [
-        { find: /^react-dom(\/.*)?$/, replacement: join(web, 'node_modules/react-dom$1') },
-        { find: /^react(\/.*)?$/, replacement: join(web, 'node_modules/react$1') },
-      ],
-    },
-    build: { outDir, emptyOutDir: true, chunkSizeWarningLimit: 10_000 },
-  });
-}
-
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
-
-function serve(dir) {
-  const server = createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    const file = join(dir, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(dir)) {
-      response.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = readFileSync(file);
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
-}
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -115,8 +68,8 @@ const outDir = mkdtempSync(join(tmpdir(), 'korvi-page-editor-'));
 let server;
 let browser;
 try {
-  await buildPage(outDir);
-  server = await serve(outDir);
+  await buildBenchPage('page-editor-page', outDir);
+  server = await serveFolder(outDir);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const { chromium } = fromWeb('playwright-core');
   browser = await chromium.launch({

@@ -2,12 +2,11 @@
 // Chromium: the real view over a scripted hub on a page built by Vite, once with the windowed list
 // and once with every message mounted, in the same run.
 //   node bench/reply-frames.mjs [--messages=2000] [--rate=100] [--seconds=10] [--headed]
-import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { join, resolve } from 'node:path';
+import { buildBenchPage, serveFolder } from './lib/bench-page.mjs';
 
 const repo = resolve(import.meta.dirname, '..');
 const web = join(repo, 'web');
@@ -22,54 +21,6 @@ const settings = {
 const headed = process.argv.includes('--headed');
 // Writes a CPU profile of the windowed run to this file, to see where frame time goes.
 const profile = option('profile', undefined);
-
-// The page lives outside the interface's folder, so its own bare imports are pointed there.
-async function buildPage(outDir) {
-  const { build } = await import(pathToFileURL(fromWeb.resolve('vite')).href);
-  const react = (await import(pathToFileURL(fromWeb.resolve('@vitejs/plugin-react')).href)).default;
-  await build({
-    configFile: false,
-    root: join(repo, 'bench/reply-frames-page'),
-    base: './',
-    logLevel: 'warn',
-    plugins: [react()],
-    // The settings the interface's own build puts in; empty ones pick the local defaults.
-    define: {
-      'import.meta.env.KORVI_ENV': '""',
-      'import.meta.env.API_URL': '""',
-      'import.meta.env.KORVI_WS_URL': '""',
-    },
-    resolve: {
-      alias: [
-        { find: /^react-dom(\/.*)?$/, replacement: join(web, 'node_modules/react-dom$1') },
-        { find: /^react(\/.*)?$/, replacement: join(web, 'node_modules/react$1') },
-      ],
-    },
-    // Readable names in a profile.
-    build: { outDir, emptyOutDir: true, chunkSizeWarningLimit: 10_000, minify: profile === undefined },
-  });
-}
-
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.svg': 'image/svg+xml' };
-
-function serve(dir) {
-  const server = createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    const file = join(dir, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(dir)) {
-      response.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = readFileSync(file);
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
-}
 
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor((sorted.length - 1) * p))];
 
@@ -98,8 +49,9 @@ const outDir = mkdtempSync(join(tmpdir(), 'korvi-reply-frames-'));
 let server;
 let browser;
 try {
-  await buildPage(outDir);
-  server = await serve(outDir);
+  // Readable names in a profile.
+  await buildBenchPage('reply-frames-page', outDir, { minify: profile === undefined });
+  server = await serveFolder(outDir);
   const origin = `http://127.0.0.1:${server.address().port}`;
   const { chromium } = fromWeb('playwright-core');
   browser = await chromium.launch({

@@ -3,7 +3,8 @@
 import { createRoot } from 'react-dom/client';
 import ConversationView from '../../web/src/conversations/ConversationView.tsx';
 import { createHub } from '../../web/src/conversations/hub/hub.ts';
-import { FakeSockets } from '../../web/src/conversations/socket/testing.ts';
+import { createConnection } from '../../web/src/live/connection.ts';
+import { FakeSockets } from '../../web/src/live/testing.ts';
 import '../../web/src/assets/theme.css';
 import { history, replyPieces } from './script.ts';
 
@@ -40,9 +41,11 @@ declare global {
 
 const sockets = new FakeSockets();
 const hub = createHub({
-  url: 'ws://bench.invalid',
-  getToken: () => Promise.resolve('bench'),
-  createSocket: sockets.create,
+  connection: createConnection({
+    url: 'ws://bench.invalid',
+    getToken: () => Promise.resolve('bench'),
+    createSocket: sockets.create,
+  }),
 });
 
 const root = document.getElementById('root');
