@@ -1,8 +1,7 @@
 import type { CodeSentAnswer } from '../../lib/api/auth.ts';
 import { signedInAuthApi } from '../../lib/api/auth.ts';
-import { newCodeButtonLabel } from '../../session/screens/code-timers.ts';
 import { useNewPasswordForm } from '../../session/screens/new-password-form.ts';
-import { NewPasswordFields } from '../../session/screens/NewPasswordFields.tsx';
+import { NewPasswordFields, NewPasswordSubmit } from '../../session/screens/NewPasswordFields.tsx';
 import { Button } from '../../ui/Button.tsx';
 import { Notice } from '../../ui/Notice.tsx';
 
@@ -28,29 +27,15 @@ export function ChangePasswordForm({
     await signedInAuthApi.changePassword({ email, code, new_password: password });
     onChanged();
   });
-  const { entry, expired, busy, shownNotice } = form;
-  const { sent, timers } = entry;
+  const { entry, shownNotice } = form;
+  const { sent } = entry;
 
   return (
     <form className="korvi-password-form" onSubmit={(event) => void form.submit(event)} noValidate>
       {shownNotice !== undefined && <Notice>{shownNotice}</Notice>}
       <NewPasswordFields form={form} legend={`Code from the email to ${sent.email}`} />
       <div className="korvi-password-actions">
-        {expired ? (
-          <Button type="submit" variant="primary" disabled={timers.cooldownSeconds > 0 || busy}>
-            {newCodeButtonLabel(timers.cooldownSeconds)}
-          </Button>
-        ) : (
-          <Button
-            type="submit"
-            variant="primary"
-            busy={form.applying}
-            busyLabel="Changing…"
-            disabled={!form.ready}
-          >
-            Change password
-          </Button>
-        )}
+        <NewPasswordSubmit form={form} label="Change password" busyLabel="Changing…" />
         <Button onClick={onCancel} disabled={form.applying}>
           Cancel
         </Button>

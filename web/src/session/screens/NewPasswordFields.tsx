@@ -1,7 +1,8 @@
+import { Button } from '../../ui/Button.tsx';
 import { PasswordField } from '../../ui/PasswordField.tsx';
 import { PASSWORD_MAX_CHARS } from '../rules.ts';
 import { CodeField } from './CodeField.tsx';
-import { codeHint } from './code-timers.ts';
+import { codeHint, newCodeButtonLabel } from './code-timers.ts';
 import type { NewPasswordForm } from './new-password-form.ts';
 import { ProblemNotice } from './ProblemNotice.tsx';
 
@@ -52,5 +53,27 @@ export function NewPasswordFields({ form, legend = 'Code' }: NewPasswordFieldsPr
       />
       <ProblemNotice problem={shownProblem} />
     </>
+  );
+}
+
+/** Props of {@link NewPasswordSubmit}. */
+export interface NewPasswordSubmitProps {
+  readonly form: NewPasswordForm;
+  readonly label: string;
+  readonly busyLabel: string;
+}
+
+/** The form's submit button: it sends the new password, or asks for a new code once it ran out. */
+export function NewPasswordSubmit({ form, label, busyLabel }: NewPasswordSubmitProps) {
+  const { entry, expired, busy, applying, ready } = form;
+  const cooldown = entry.timers.cooldownSeconds;
+  return expired ? (
+    <Button type="submit" variant="primary" disabled={cooldown > 0 || busy}>
+      {newCodeButtonLabel(cooldown)}
+    </Button>
+  ) : (
+    <Button type="submit" variant="primary" busy={applying} busyLabel={busyLabel} disabled={!ready}>
+      {label}
+    </Button>
   );
 }

@@ -1,11 +1,9 @@
 import type { CodeSentAnswer } from '../../lib/api/auth.ts';
-import { Button } from '../../ui/Button.tsx';
 import { Notice } from '../../ui/Notice.tsx';
 import { sessionActions } from '../actions.ts';
 import { CODE_LENGTH } from '../rules.ts';
-import { newCodeButtonLabel } from './code-timers.ts';
 import { NewCodeFooter } from './NewCodeFooter.tsx';
-import { NewPasswordFields } from './NewPasswordFields.tsx';
+import { NewPasswordFields, NewPasswordSubmit } from './NewPasswordFields.tsx';
 import { useNewPasswordForm } from './new-password-form.ts';
 
 /** Props of {@link ResetScreen}. */
@@ -31,7 +29,7 @@ export function ResetScreen({
       onResetWithoutSignIn(email);
     }
   });
-  const { entry, expired, busy, shownNotice } = form;
+  const { entry, busy, shownNotice } = form;
   const { sent, timers } = entry;
 
   return (
@@ -46,21 +44,11 @@ export function ResetScreen({
       {shownNotice !== undefined && <Notice>{shownNotice}</Notice>}
       <form className="korvi-auth-form" onSubmit={(event) => void form.submit(event)} noValidate>
         <NewPasswordFields form={form} />
-        {expired ? (
-          <Button type="submit" variant="primary" disabled={timers.cooldownSeconds > 0 || busy}>
-            {newCodeButtonLabel(timers.cooldownSeconds)}
-          </Button>
-        ) : (
-          <Button
-            type="submit"
-            variant="primary"
-            busy={form.applying}
-            busyLabel="Setting your password…"
-            disabled={!form.ready}
-          >
-            Set password and sign in
-          </Button>
-        )}
+        <NewPasswordSubmit
+          form={form}
+          label="Set password and sign in"
+          busyLabel="Setting your password…"
+        />
       </form>
       <NewCodeFooter
         cooldownSeconds={timers.cooldownSeconds}
