@@ -383,12 +383,32 @@ CREATE TABLE routine_runs (
 CREATE INDEX routine_runs_by_routine ON routine_runs (routine_id, created_at);
 )sql";
 
+// A routine's conversation: the bot's runs and what people wrote to it, shared by the workspace.
+// owner_id is the person a routine's notices go to: whoever made it, or in whose chat a bot set
+// it up; routines made before it existed belong to their maker.
+constexpr std::string_view kRoutineActivity = R"sql(
+ALTER TABLE routines ADD COLUMN owner_id TEXT NOT NULL DEFAULT '';
+UPDATE routines SET owner_id = created_by WHERE created_by <> 'bot';
+CREATE TABLE routine_messages (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  id TEXT NOT NULL UNIQUE,
+  routine_id TEXT NOT NULL REFERENCES routines(id) ON DELETE CASCADE,
+  turn_id TEXT NOT NULL,
+  sender_type TEXT NOT NULL CHECK (sender_type IN ('USER', 'AGENT', 'SYSTEM')),
+  content TEXT NOT NULL,
+  extra TEXT NOT NULL DEFAULT '{}',
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX routine_messages_by_routine ON routine_messages (routine_id, seq);
+)sql";
+
 }  // namespace
 
 const std::vector<std::string_view>& migrations() {
   static const std::vector<std::string_view> steps = {kAccounts,      kWorkspaces, kBilling,
                                                       kChat,          kCrew,       kFilesAndAudit,
-                                                      kNotifications, kPages,      kRoutines};
+                                                      kNotifications, kPages,      kRoutines,
+                                                      kRoutineActivity};
   return steps;
 }
 

@@ -143,6 +143,7 @@ Reply create(Ctx& ctx, Scheduler& scheduler) {
     if (auto refused = check_bot(c, r.agent_id, r.org_id)) return std::move(*refused);
     r.id = new_id();
     r.created_by = ctx.user().user_id;
+    r.owner_id = r.created_by;
     r.created_at = r.updated_at = now_ms();
     r.next_run_at = next_run_ms(r, scheduler.clock().now());
     if (auto added = insert_routine(c, r); !added) return internal(added.error());

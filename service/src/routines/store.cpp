@@ -10,11 +10,11 @@ namespace {
 constexpr std::string_view kSelect =
     "SELECT r.id, r.org_id, r.agent_id, r.name, r.instructions, r.schedule, r.timezone, "
     "r.notify_when_done, r.enabled, r.paused_reason, r.failures_in_a_row, r.next_run_at, "
-    "r.created_by, r.created_at, r.updated_at, "
+    "r.created_by, r.created_at, r.updated_at, r.owner_id, "
     "u.id, u.status, u.trigger, u.turn_id, u.summary, u.created_at, u.started_at, u.finished_at "
     "FROM routines r LEFT JOIN routine_runs u ON u.id = (SELECT id FROM routine_runs WHERE "
     "routine_id = r.id ORDER BY created_at DESC, rowid DESC LIMIT 1) ";
-constexpr int kRunColumn = 15;
+constexpr int kRunColumn = 16;
 
 Run read_run(const db::Statement& s, int at, std::string routine_id) {
   return {s.text(at),        std::move(routine_id),   s.text(at + 1),
@@ -40,6 +40,7 @@ Routine read_routine(const db::Statement& s) {
   r.created_by = s.text(12);
   r.created_at = s.integer(13);
   r.updated_at = s.integer(14);
+  r.owner_id = s.text(15);
   if (s.maybe_text(kRunColumn)) r.last_run = read_run(s, kRunColumn, r.id);
   return r;
 }
@@ -67,11 +68,11 @@ Result<void> insert_routine(db::Connection& c, const Routine& r) {
       c,
       "INSERT INTO routines (id, org_id, agent_id, name, instructions, schedule, timezone, "
       "notify_when_done, enabled, paused_reason, failures_in_a_row, next_run_at, created_by, "
-      "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
-      "?14, ?15)",
+      "created_at, updated_at, owner_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+      "?12, ?13, ?14, ?15, ?16)",
       r.id, r.org_id, r.agent_id, r.name, r.instructions, schedule_json(r.schedule).dump(),
       r.timezone, r.notify_when_done, r.enabled, r.paused_reason, r.failures_in_a_row,
-      r.next_run_at, r.created_by, r.created_at, r.updated_at);
+      r.next_run_at, r.created_by, r.created_at, r.updated_at, r.owner_id);
   if (!added) return added.error();
   return {};
 }

@@ -45,6 +45,7 @@ struct Routine {
   std::int64_t failures_in_a_row = 0;
   std::optional<std::int64_t> next_run_at;  ///< Milliseconds; nothing when none is scheduled.
   std::string created_by;
+  std::string owner_id;  ///< The person its notices go to.
   std::int64_t created_at = 0;
   std::int64_t updated_at = 0;
   std::optional<Run> last_run;
