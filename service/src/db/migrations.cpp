@@ -402,13 +402,54 @@ CREATE TABLE routine_messages (
 CREATE INDEX routine_messages_by_routine ON routine_messages (routine_id, seq);
 )sql";
 
+// Group chats: several bots and people of a workspace in one conversation. Bots and people keep
+// the order they joined in; deleting a bot or a person's account takes them out of every group.
+constexpr std::string_view kGroups = R"sql(
+CREATE TABLE group_chats (
+  id TEXT PRIMARY KEY,
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  reply_mode TEXT NOT NULL CHECK (reply_mode IN ('AUTO', 'LEAD')),
+  lead_bot_id TEXT NOT NULL,
+  owner_id TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX group_chats_by_org ON group_chats (org_id, updated_at);
+CREATE TABLE group_chat_bots (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  group_id TEXT NOT NULL REFERENCES group_chats(id) ON DELETE CASCADE,
+  agent_id TEXT NOT NULL REFERENCES agents(id) ON DELETE CASCADE,
+  UNIQUE (group_id, agent_id)
+);
+CREATE TABLE group_chat_people (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  group_id TEXT NOT NULL REFERENCES group_chats(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  UNIQUE (group_id, user_id)
+);
+CREATE INDEX group_chat_people_by_user ON group_chat_people (user_id);
+CREATE TABLE group_chat_messages (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  id TEXT NOT NULL UNIQUE,
+  group_id TEXT NOT NULL REFERENCES group_chats(id) ON DELETE CASCADE,
+  turn_id TEXT NOT NULL,
+  sender_type TEXT NOT NULL CHECK (sender_type IN ('USER', 'AGENT', 'SYSTEM')),
+  content TEXT NOT NULL,
+  extra TEXT NOT NULL DEFAULT '{}',
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX group_chat_messages_by_group ON group_chat_messages (group_id, seq);
+CREATE INDEX group_chat_messages_by_turn ON group_chat_messages (turn_id);
+)sql";
+
 }  // namespace
 
 const std::vector<std::string_view>& migrations() {
   static const std::vector<std::string_view> steps = {kAccounts,      kWorkspaces, kBilling,
                                                       kChat,          kCrew,       kFilesAndAudit,
                                                       kNotifications, kPages,      kRoutines,
-                                                      kRoutineActivity};
+                                                      kRoutineActivity, kGroups};
   return steps;
 }
 
