@@ -18,6 +18,7 @@
 #include "me/routes.hpp"
 #include "notifications/routes.hpp"
 #include "pages/routes.hpp"
+#include "routines/conversation.hpp"
 #include "routines/routes.hpp"
 #include "uploads/routes.hpp"
 #include "web/static_files.hpp"
@@ -48,6 +49,7 @@ App::App(Services& services, chat::Hub& chat, routines::Scheduler& routines,
       web_root_(std::move(web_root)),
       releases_root_(std::move(releases_root)) {
   notify_on_turns(svc_, chat.events());
+  routines::serve_conversations(chat, routines);
   router_.add(chat::routes(chat));
   router_.add(auth::routes(passwords_, sign_ins_));
   router_.add(me::routes(passwords_));
@@ -60,7 +62,7 @@ App::App(Services& services, chat::Hub& chat, routines::Scheduler& routines,
   router_.add(notifications::dev_routes());
   router_.add(uploads::routes());
   router_.add(uploads::storage_routes());
-  router_.add(approvals::routes(chat));
+  router_.add(approvals::routes(chat, routines));
   router_.add(audit::routes());
   router_.add(pages::routes());
   router_.add(routines::routes(routines));

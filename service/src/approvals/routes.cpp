@@ -7,6 +7,7 @@
 #include "core/services.hpp"
 #include "core/time.hpp"
 #include "db/database.hpp"
+#include "routines/scheduler.hpp"
 #include "workspaces/store.hpp"
 
 namespace korvi::service::approvals {
@@ -35,7 +36,7 @@ Json entry_json(const audit::Waiting& p) {
   return out;
 }
 
-Reply list(Ctx& ctx, chat::Hub& hub) {
+Reply list(Ctx& ctx, chat::Hub& hub, routines::Scheduler& routines) {
   auto conn = ctx.svc.db.connection();
   if (!conn) return internal(conn.error());
   auto& c = **conn;
@@ -44,20 +45,27 @@ Reply list(Ctx& ctx, chat::Hub& hub) {
   Json out = Json::array();
   for (const auto& p : *rows) {
     // A request outlives its turn only in the log: after a restart nothing can take the answer.
-    if (!hub.find_turn(p.turn_id)) continue;
+    // A routine's run is answered in the routine's conversation, which the entry names.
+    std::string routine_id;
+    if (!hub.find_turn(p.turn_id)) {
+      routine_id = routines.routine_of_turn(p.turn_id);
+      if (routine_id.empty()) continue;
+    }
     auto standing = workspaces::standing_in(c, ctx.svc.payment, ctx.user().user_id, p.org_id);
     if (!standing) return internal(standing.error());
     if (!standing->role || standing->unpaid) continue;
-    out.push_back(entry_json(p));
+    auto entry = entry_json(p);
+    if (!routine_id.empty()) entry["routine_id"] = routine_id;
+    out.push_back(std::move(entry));
   }
   return ok(std::move(out));
 }
 
 }  // namespace
 
-std::vector<Route> routes(chat::Hub& hub) {
+std::vector<Route> routes(chat::Hub& hub, routines::Scheduler& routines) {
   return {{Method::kGet, "/api/v1/chat/approvals", Access::kUser,
-           [&hub](Ctx& ctx) { return list(ctx, hub); }}};
+           [&hub, &routines](Ctx& ctx) { return list(ctx, hub, routines); }}};
 }
 
 }  // namespace korvi::service::approvals

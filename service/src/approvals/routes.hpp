@@ -8,10 +8,14 @@ namespace korvi::service::chat {
 class Hub;
 }
 
+namespace korvi::service::routines {
+class Scheduler;
+}
+
 namespace korvi::service::approvals {
 
-/// The requests that wait for the signed-in person, across their chats; `hub` says which turns
-/// still run to take an answer.
-std::vector<Route> routes(chat::Hub& hub);
+/// The requests that wait for the signed-in person, across their chats and routines' runs; `hub`
+/// and `routines` say which turns still run to take an answer.
+std::vector<Route> routes(chat::Hub& hub, routines::Scheduler& routines);
 
 }  // namespace korvi::service::approvals

@@ -164,6 +164,9 @@ void handle_action(SocketSession& socket, Hub& hub, std::string_view text) {
     socket.bind_owner(user_id);
     hub.services().live.attach(user_id, socket.shared_from_this());
   }
+  if (action->name != "subscribe") {
+    if (const auto* handler = hub.handler_for(frame)) return (*handler)(ctx, action->name);
+  }
   action->run(ctx);
 }
 

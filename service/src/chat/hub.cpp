@@ -61,4 +61,19 @@ std::shared_ptr<Turn> Hub::finish_turn_locked(Room& room, const std::string& id)
   return room.running;
 }
 
+void Hub::handle_conversations(std::string field, ConversationHandler handler) {
+  handlers_.emplace_back(std::move(field), std::move(handler));
+}
+
+const ConversationHandler* Hub::handler_for(const Json& frame) const {
+  const ConversationHandler* found = nullptr;
+  int fields = 0;
+  for (const char* field : {"agent_id", "routine_id", "group_id"}) fields += frame.contains(field);
+  if (fields != 1) return nullptr;
+  for (const auto& [field, handler] : handlers_) {
+    if (frame.contains(field)) found = &handler;
+  }
+  return found;
+}
+
 }  // namespace korvi::service::chat

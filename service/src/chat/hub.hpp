@@ -1,10 +1,14 @@
 #pragma once
 
 #include <boost/asio/any_io_executor.hpp>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "chat/bot_engine.hpp"
 #include "chat/room.hpp"
@@ -14,6 +18,10 @@
 namespace korvi::service::chat {
 
 class Turn;
+struct ActionCtx;
+
+/// Takes the socket actions of a conversation another area keeps, with the action's name.
+using ConversationHandler = std::function<void(ActionCtx& ctx, std::string_view action)>;
 
 /// Shared state of every chat socket: conversation rooms and their running turns. Its own lock is
 /// never held while a room's lock is taken.
@@ -42,6 +50,12 @@ class Hub {
   /// lock held.
   std::shared_ptr<Turn> finish_turn_locked(Room& room, const std::string& id);
 
+  /// Hands every action addressed by `field` alone (say `routine_id`) to `handler`: the area that
+  /// keeps those conversations answers them. Set up before the service takes connections.
+  void handle_conversations(std::string field, ConversationHandler handler);
+  /// The handler of the one addressing field `frame` carries, when another area keeps it.
+  const ConversationHandler* handler_for(const Json& frame) const;
+
  private:
   boost::asio::any_io_executor executor_;
   Services& svc_;
@@ -50,6 +64,7 @@ class Hub {
   std::mutex mutex_;
   std::unordered_map<std::string, std::shared_ptr<Room>> rooms_;
   std::unordered_map<std::string, std::shared_ptr<Turn>> turns_;
+  std::vector<std::pair<std::string, ConversationHandler>> handlers_;
 };
 
 }  // namespace korvi::service::chat

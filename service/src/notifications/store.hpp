@@ -18,6 +18,7 @@ inline constexpr const char* kFailure = "failure";
 inline constexpr const char* kReply = "reply";
 inline constexpr const char* kInvite = "invite";
 inline constexpr const char* kDigest = "digest";
+inline constexpr const char* kRoutine = "routine";
 
 /// A notification about to be created.
 struct NewNotification {

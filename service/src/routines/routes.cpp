@@ -212,7 +212,9 @@ Reply run_now(Ctx& ctx, Scheduler& scheduler) {
     if (auto refused = load_routine(ctx, c, r)) return std::move(*refused);
     auto busy = has_active_run(c, r.id);
     if (!busy) return internal(busy.error());
-    if (*busy) return fail(409, "CONFLICT", "This routine is running now.");
+    if (*busy || scheduler.active_turn(r.id)) {
+      return fail(409, "CONFLICT", "This routine is running now.");
+    }
     if (auto refused = check_bot(c, r.agent_id, r.org_id)) return std::move(*refused);
     run = Run{new_id(),
               r.id,

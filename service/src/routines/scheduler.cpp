@@ -11,8 +11,12 @@
 #include <iostream>
 
 #include "agents/store.hpp"
+#include "audit/log.hpp"
 #include "core/crypto.hpp"
+#include "core/time.hpp"
+#include "routines/activity.hpp"
 #include "routines/changes.hpp"
+#include "routines/notices.hpp"
 #include "routines/routine_turn.hpp"
 
 namespace korvi::service::routines {
@@ -150,7 +154,8 @@ void Scheduler::fire_one(const std::string& routine_id, std::int64_t at) {
             std::nullopt, now,        std::nullopt, std::nullopt};
     auto busy = has_active_run(c, routine.id);
     if (!busy) return busy.error();
-    if (!*bot || (*bot)->org_id != routine.org_id || *busy) {
+    // A reply to a person in the routine's conversation holds it as a run would.
+    if (!*bot || (*bot)->org_id != routine.org_id || *busy || active_turn(routine.id)) {
       run.status = "skipped";
       run.finished_at = now;
     }
@@ -173,8 +178,16 @@ void Scheduler::fire_one(const std::string& routine_id, std::int64_t at) {
 }
 
 void Scheduler::launch(const Routine& routine, const Run& run) {
-  auto turn =
-      std::make_shared<RoutineTurn>(executor_, svc_, routine.org_id, routine.id, run.turn_id);
+  TurnSetting setting{routine.org_id, routine.id, run.turn_id, routine.agent_id, {}, {}};
+  setting.asked = [this, routine_id = routine.id, run_id = run.id](const Json& request,
+                                                                   bool question) {
+    asked(routine_id, run_id, request, question);
+  };
+  setting.resumed = [this, routine_id = routine.id, run_id = run.id](const std::string& call_id,
+                                                                     bool answered) {
+    resumed(routine_id, run_id, call_id, answered);
+  };
+  auto turn = std::make_shared<RoutineTurn>(executor_, svc_, std::move(setting));
   {
     std::lock_guard lock(mutex_);
     active_[routine.id] = turn;
@@ -192,6 +205,72 @@ bool Scheduler::stop(const std::string& routine_id) {
   }
   turn->stop();
   return true;
+}
+
+std::shared_ptr<RoutineTurn> Scheduler::active_turn(const std::string& routine_id) {
+  std::lock_guard lock(mutex_);
+  const auto it = active_.find(routine_id);
+  return it == active_.end() ? nullptr : it->second;
+}
+
+std::string Scheduler::routine_of_turn(const std::string& turn_id) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [routine_id, turn] : active_) {
+    if (turn->id() == turn_id) return routine_id;
+  }
+  return {};
+}
+
+// A run that stops to ask waits for its person: the run shows as waiting, the request joins the
+// person's approvals, and the person is told.
+void Scheduler::asked(const std::string& routine_id, const std::string& run_id, const Json& request,
+                      bool question) {
+  std::optional<Routine> routine;
+  std::string bot_name = "Your bot";
+  auto written = svc_.db.write([&](db::Connection& c) -> Result<void> {
+    auto found = find_routine(c, routine_id);
+    if (!found) return found.error();
+    if (!*found || !(*found)->last_run || (*found)->last_run->id != run_id) return {};
+    auto& run = *(*found)->last_run;
+    if (run.status == "running") {
+      run.status = "waiting";
+      if (auto saved = save_run(c, run); !saved) return saved.error();
+    }
+    if (auto bot = agents::find_agent(c, (*found)->agent_id); bot && *bot) bot_name = (*bot)->name;
+    routine = std::move(**found);
+    return {};
+  });
+  if (!written || !*written || !routine) return;
+  audit::asked(svc_,
+               {routine->org_id, routine->owner_id, routine->agent_id, routine->last_run->turn_id},
+               request, question ? audit::Ask::kInput : audit::Ask::kPermission);
+  notice_request(svc_, *routine, bot_name, *routine->last_run, request, question);
+  announce(svc_, *routine);
+}
+
+void Scheduler::resumed(const std::string& routine_id, const std::string& run_id,
+                        const std::string& call_id, bool answered) {
+  std::optional<Routine> routine;
+  auto written = svc_.db.write([&](db::Connection& c) -> Result<void> {
+    auto found = find_routine(c, routine_id);
+    if (!found) return found.error();
+    if (!*found || !(*found)->last_run || (*found)->last_run->id != run_id) return {};
+    auto& run = *(*found)->last_run;
+    if (run.status == "waiting") {
+      run.status = "running";
+      if (auto saved = save_run(c, run); !saved) return saved.error();
+    }
+    routine = std::move(**found);
+    return {};
+  });
+  if (!written || !*written || !routine) return;
+  if (!answered) {
+    const auto turn = active_turn(routine_id);
+    audit::unanswered(
+        svc_, {routine->org_id, routine->owner_id, routine->agent_id, routine->last_run->turn_id},
+        call_id, turn && turn->stopped());
+  }
+  announce(svc_, *routine);
 }
 
 asio::awaitable<void> Scheduler::execute(std::shared_ptr<RoutineTurn> turn, Routine routine,
@@ -224,20 +303,10 @@ asio::awaitable<void> Scheduler::execute(std::shared_ptr<RoutineTurn> turn, Rout
     std::cerr << "routines: run " << run.id << " failed: " << e.what() << "\n";
     end = {"INTERNAL_ERROR", "Something went wrong on our side."};
   }
-  // The conversation's followers see the turn end as they see a chat turn end.
-  if (end.error_code && !turn->stopped()) {
-    turn->send({{"type", "error"}, {"code", *end.error_code}, {"message", end.error_message}});
-  } else {
-    Json done = {{"type", "done"}};
-    if (turn->stopped()) done["stopped"] = true;
-    turn->send(std::move(done));
-  }
-  finish(routine, std::move(run), end, turn->text(), turn->stopped());
-  {
-    std::lock_guard lock(mutex_);
-    const auto it = active_.find(routine.id);
-    if (it != active_.end() && it->second == turn) active_.erase(it);
-  }
+  // The conversation's followers see the run end as they see a chat turn end.
+  const auto text = turn->text();
+  end_turn(turn, routine, end);
+  finish(routine, std::move(run), end, text, turn->stopped());
 }
 
 // Records how the run ended. Failures in a row are counted; the third switches the routine off.
@@ -276,6 +345,8 @@ void Scheduler::finish(const Routine& at_start, Run run, const chat::TurnEnd& en
   }
   if (!after) return;
   if (!after->enabled) plan(after->id, std::nullopt);
+  // The notice goes first, so whoever sees the run end can already find it.
+  notice_end(svc_, *after, run);
   announce(svc_, *after);
 }
 

@@ -17,6 +17,10 @@
 #include "routines/clock.hpp"
 #include "routines/store.hpp"
 
+namespace korvi::service::chat {
+struct ActionCtx;
+}
+
 namespace korvi::service::routines {
 
 class RoutineTurn;
@@ -43,6 +47,13 @@ class Scheduler {
   void launch(const Routine& routine, const Run& run);
   /// Asks the routine's active run to stop; false when it has none here.
   bool stop(const std::string& routine_id);
+  /// A person wrote to the routine's bot in its conversation: the bot replies there, outside any
+  /// run. Refused while a run or another reply is going.
+  void converse(chat::ActionCtx& ctx, const Routine& routine);
+  /// The routine's running turn, if it has one.
+  std::shared_ptr<RoutineTurn> active_turn(const std::string& routine_id);
+  /// The routine whose running turn has this id; empty when no routine runs it.
+  std::string routine_of_turn(const std::string& turn_id);
 
   /// The sentence of a run the service could not finish.
   static constexpr std::string_view kAbandoned = "The service stopped during this run.";
@@ -58,9 +69,17 @@ class Scheduler {
   void fire();
   void fire_one(const std::string& routine_id, std::int64_t at);
   boost::asio::awaitable<void> execute(std::shared_ptr<RoutineTurn> turn, Routine routine, Run run);
+  boost::asio::awaitable<void> reply(std::shared_ptr<RoutineTurn> turn, Routine routine,
+                                     chat::TurnRequest request);
+  void end_turn(const std::shared_ptr<RoutineTurn>& turn, const Routine& routine,
+                const chat::TurnEnd& end);
   void finish(const Routine& routine, Run run, const chat::TurnEnd& end, const std::string& text,
               bool stopped);
   void announce_current(const std::string& routine_id);
+  void asked(const std::string& routine_id, const std::string& run_id, const Json& request,
+             bool question);
+  void resumed(const std::string& routine_id, const std::string& run_id, const std::string& call_id,
+               bool answered);
 
   boost::asio::any_io_executor executor_;
   Services& svc_;

@@ -135,6 +135,16 @@ Result<bool> has_active_run(db::Connection& c, std::string_view routine_id) {
   return *found != 0;
 }
 
+Result<bool> has_turn(db::Connection& c, std::string_view routine_id, std::string_view turn_id) {
+  auto found = db::scalar(c,
+                          "SELECT EXISTS (SELECT 1 FROM routine_runs WHERE routine_id = ?1 AND "
+                          "turn_id = ?2) OR EXISTS (SELECT 1 FROM routine_messages WHERE "
+                          "routine_id = ?1 AND turn_id = ?2)",
+                          routine_id, turn_id);
+  if (!found) return found.error();
+  return *found != 0;
+}
+
 Result<std::int64_t> end_abandoned_runs(db::Connection& c, std::int64_t now,
                                         std::string_view summary) {
   return db::run(c,

@@ -79,6 +79,9 @@ Result<void> save_run(db::Connection& c, const Run& run);
 /// Whether any run of the routine is active; a skipped run may be newer than the active one.
 Result<bool> has_active_run(db::Connection& c, std::string_view routine_id);
 
+/// Whether the turn `turn_id` was a run of the routine or a reply in its conversation.
+Result<bool> has_turn(db::Connection& c, std::string_view routine_id, std::string_view turn_id);
+
 /// Ends the runs a stopped service left active as failed, with `summary`; answers how many.
 Result<std::int64_t> end_abandoned_runs(db::Connection& c, std::int64_t now,
                                         std::string_view summary);
