@@ -31,7 +31,7 @@ int run(int argc, char** argv) {
     return 2;
   }
   if (config->help) {
-    std::cout << usage();
+    std::cout << help_text();
     return 0;
   }
   if (!init_crypto()) {

@@ -21,6 +21,7 @@
 #include "routines/conversation.hpp"
 #include "routines/routes.hpp"
 #include "uploads/routes.hpp"
+#include "usage/routes.hpp"
 #include "web/static_files.hpp"
 #include "workspaces/routes.hpp"
 
@@ -49,6 +50,9 @@ App::App(Services& services, chat::Hub& chat, routines::Scheduler& routines,
       web_root_(std::move(web_root)),
       releases_root_(std::move(releases_root)) {
   notify_on_turns(svc_, chat.events());
+  chat.events().finished.subscribe([this](const chat::TurnFinished& e) {
+    usage::charge_turn(svc_, e.place.turn_id, e.text.size());
+  });
   routines::serve_conversations(chat, routines);
   router_.add(chat::routes(chat));
   router_.add(auth::routes(passwords_, sign_ins_));
@@ -66,6 +70,7 @@ App::App(Services& services, chat::Hub& chat, routines::Scheduler& routines,
   router_.add(audit::routes());
   router_.add(pages::routes());
   router_.add(routines::routes(routines));
+  router_.add(usage::routes());
 }
 
 boost::asio::awaitable<Reply> App::respond(Request req) {

@@ -8,6 +8,7 @@
 #include "core/text.hpp"
 #include "core/time.hpp"
 #include "uploads/files.hpp"
+#include "usage/meter.hpp"
 
 namespace korvi::service::chat {
 namespace {
@@ -121,13 +122,21 @@ void send_message(ActionCtx& ctx) {
   }
   const auto turn_id = new_id();
   const auto now = now_ms();
-  auto stored = ctx.hub.services().db.write([&](db::Connection& c) -> Result<void> {
+  // The week's usage is checked and the turn charged in the same transaction that keeps the
+  // message, so turns asked for at once each see the others' charges.
+  auto stored = ctx.hub.services().db.write([&](db::Connection& c) -> Result<usage::Verdict> {
+    auto verdict = usage::admit_turn(c, ctx.hub.services().config, addressed->org_id, ctx.user_id,
+                                     turn_id, now);
+    if (!verdict || usage::refusal_of(*verdict)) return verdict;
     auto conversation = conversations::ensure_conversation(c, ctx.user_id, addressed->agent_id);
     if (!conversation) return conversation.error();
-    return conversations::add_message(
+    auto added = conversations::add_message(
         c, {new_id(), *conversation, turn_id, "USER", req.text, extra, now});
+    if (!added) return added.error();
+    return verdict;
   });
   if (!stored || !*stored) return ctx.refuse("INTERNAL_ERROR", kTrouble);
+  if (auto limit = usage::refusal_of(**stored)) return ctx.refuse(limit->code, limit->message);
 
   ctx.socket.reply({{"type", "queued"}, {"turn_id", turn_id}, {"agent_id", addressed->agent_id}});
   // The person's other devices showing this chat learn of the message and follow its reply.

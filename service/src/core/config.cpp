@@ -19,7 +19,7 @@ Result<std::int64_t> number(std::string_view flag, std::string_view text, std::i
 
 }  // namespace
 
-std::string usage() {
+std::string help_text() {
   return R"(Usage: korvi-service [options]
 
   --host HOST               address to listen on (default 127.0.0.1)
@@ -39,6 +39,8 @@ std::string usage() {
   --fast-hash               TEST ONLY: cheapest password hashing, so test suites run quickly
   --test-clock              TEST ONLY: routines follow a clock that POST /api/v1/dev/routines/clock
                             moves, so a test makes time pass at once
+  --usage-allowance UNITS   TEST ONLY: every workspace's weekly usage allowance, so a test can
+                            run the week out in a turn or two
   --help                    show this text
 )";
 }
@@ -74,17 +76,19 @@ Result<Config> parse_args(int argc, char** argv) {
       if (flag == "--demo-password") config.demo_password = *v;
       if (flag == "--allow-origin") config.allowed_origins.emplace_back(*v);
     } else if (flag == "--port" || flag == "--access-token-ttl" || flag == "--threads" ||
-               flag == "--bot-pace-ms") {
+               flag == "--bot-pace-ms" || flag == "--usage-allowance") {
       auto v = value();
       if (!v) return v.error();
       const std::int64_t max = flag == "--port" ? 65535 : (flag == "--threads" ? 256 : 31536000);
-      const std::int64_t min = flag == "--port" || flag == "--bot-pace-ms" ? 0 : 1;
+      const std::int64_t min =
+          flag == "--port" || flag == "--bot-pace-ms" || flag == "--usage-allowance" ? 0 : 1;
       auto n = number(flag, *v, min, flag == "--bot-pace-ms" ? 10000 : max);
       if (!n) return n.error();
       if (flag == "--port") config.port = static_cast<std::uint16_t>(*n);
       if (flag == "--access-token-ttl") config.access_token_ttl_s = *n;
       if (flag == "--threads") config.threads = static_cast<unsigned>(*n);
       if (flag == "--bot-pace-ms") config.bot_pace_ms = *n;
+      if (flag == "--usage-allowance") config.usage_allowance = *n;
     } else {
       return fail("unknown option " + std::string(flag) + " (see --help)");
     }

@@ -30,6 +30,8 @@ struct Config {
   std::int64_t bot_pace_ms = 45;  ///< Pause between the demo bot's small pieces of text.
   bool stamp_frames = false;      ///< Benchmarks: turn frames carry `seq` and `at` (epoch µs).
   bool test_clock = false;        ///< Tests: routines follow a clock that only tests move.
+  /// Tests: every workspace's weekly usage allowance in units; 0 keeps the plans' own.
+  std::int64_t usage_allowance = 0;
   bool help = false;
 };
 
@@ -37,6 +39,6 @@ struct Config {
 Result<Config> parse_args(int argc, char** argv);
 
 /// The --help text.
-std::string usage();
+std::string help_text();
 
 }  // namespace korvi::service

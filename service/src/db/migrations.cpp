@@ -443,13 +443,37 @@ CREATE INDEX group_chat_messages_by_group ON group_chat_messages (group_id, seq)
 CREATE INDEX group_chat_messages_by_turn ON group_chat_messages (turn_id);
 )sql";
 
+// The usage ledger: one row per bot turn (and later per computer interval), never a running total.
+// A turn is charged the most a turn can cost when it starts and settled to its real cost when it
+// ends. Settings hold the limit choices and the time zone whose Monday midnight resets the week.
+constexpr std::string_view kUsage = R"sql(
+CREATE TABLE usage_events (
+  id TEXT PRIMARY KEY,
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL,
+  kind TEXT NOT NULL CHECK (kind IN ('turn', 'computer')),
+  turn_id TEXT NOT NULL DEFAULT '',
+  units INTEGER NOT NULL,
+  cheaper INTEGER NOT NULL,
+  settled INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX usage_events_by_org ON usage_events (org_id, created_at);
+CREATE INDEX usage_events_by_turn ON usage_events (turn_id) WHERE settled = 0;
+CREATE TABLE usage_settings (
+  org_id TEXT PRIMARY KEY REFERENCES organizations(id) ON DELETE CASCADE,
+  cheaper_model_fallback INTEGER NOT NULL,
+  member_cap_percent INTEGER,
+  reset_timezone TEXT NOT NULL
+);
+)sql";
+
 }  // namespace
 
 const std::vector<std::string_view>& migrations() {
-  static const std::vector<std::string_view> steps = {kAccounts,      kWorkspaces, kBilling,
-                                                      kChat,          kCrew,       kFilesAndAudit,
-                                                      kNotifications, kPages,      kRoutines,
-                                                      kRoutineActivity, kGroups};
+  static const std::vector<std::string_view> steps = {
+      kAccounts, kWorkspaces, kBilling,         kChat,   kCrew, kFilesAndAudit, kNotifications,
+      kPages,    kRoutines,   kRoutineActivity, kGroups, kUsage};
   return steps;
 }
 
