@@ -13,6 +13,7 @@
 #include "chat/routes.hpp"
 #include "crew/routes.hpp"
 #include "dev/routes.hpp"
+#include "groups/routes.hpp"
 #include "http/loopback_host.hpp"
 #include "http/reply.hpp"
 #include "me/routes.hpp"
@@ -69,6 +70,7 @@ App::App(Services& services, chat::Hub& chat, routines::Scheduler& routines,
   router_.add(approvals::routes(chat, routines));
   router_.add(audit::routes());
   router_.add(pages::routes());
+  router_.add(groups::routes(chat.departures()));
   router_.add(routines::routes(routines));
   router_.add(usage::routes());
 }

@@ -12,10 +12,13 @@ notifications::TurnPlace place_of(const chat::TurnPlace& p) {
 }  // namespace
 
 void notify_on_turns(Services& svc, chat::TurnEvents& events) {
+  // A group's notices would need a link to the group; its people see its turns in the group.
   events.asked.subscribe([&svc](const chat::TurnAsked& e) {
+    if (!e.place.group_id.empty()) return;
     notifications::on_request(svc, place_of(e.place), e.request, e.question);
   });
   events.finished.subscribe([&svc](const chat::TurnFinished& e) {
+    if (!e.place.group_id.empty()) return;
     if (e.failure) {
       notifications::on_failure(svc, place_of(e.place), *e.failure);
     } else if (e.message_id && !e.watched) {

@@ -28,8 +28,14 @@ struct TurnRequest {
   std::string timezone;  ///< IANA name from the device, or empty.
   bool voice = false;    ///< Spoken in voice chat.
   std::string person_name;
+  std::string person_id;  ///< Who wrote the message.
   BotProfile bot;
   std::vector<BotProfile> crew;  ///< Every bot of the workspace, this one included.
+  /// In a group chat, the group's bots, this one included; empty elsewhere.
+  std::vector<BotProfile> group_bots;
+  /// In a group chat, the bot that handed the conversation to this one.
+  std::optional<BotProfile> handed_by;
+  int hand_offs = 0;  ///< How many hand-offs led to this turn.
 };
 
 /// The person's answer to a question form: `answers` and `secrets` objects.
@@ -64,6 +70,9 @@ class TurnIo {
   /// `attachment` frame, or nothing when it could not be stored.
   virtual std::optional<Json> attach_file(std::string_view name, std::string_view mime,
                                           std::string_view bytes) = 0;
+  /// In a group chat, asks the group's bot `bot_id` (one of `group_bots`) to answer next, once
+  /// this reply ends. Elsewhere nobody else can answer, and it does nothing.
+  virtual void hand_over(const std::string& bot_id) { static_cast<void>(bot_id); }
 };
 
 /// How a turn ended, as the engine reports it.

@@ -113,6 +113,7 @@ void send_message(ActionCtx& ctx) {
   if (!bot || !*bot || !crew || !person || !*person) return ctx.refuse("INTERNAL_ERROR", kTrouble);
   req.bot = profile_of(**bot);
   for (const auto& a : *crew) req.crew.push_back(profile_of(a));
+  req.person_id = ctx.user_id;
   req.person_name = trim((*person)->first_name + " " + (*person)->last_name);
 
   auto room = ctx.hub.room(ctx.user_id, addressed->agent_id, addressed->org_id);

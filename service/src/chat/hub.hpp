@@ -14,6 +14,7 @@
 #include "chat/room.hpp"
 #include "chat/turn_events.hpp"
 #include "core/services.hpp"
+#include "groups/events.hpp"
 
 namespace korvi::service::chat {
 
@@ -35,6 +36,11 @@ class Hub {
   /// What turns announce as they go, for the areas that follow them.
   TurnEvents& events() { return events_; }
 
+  /// The room of a group's conversation, made on first use.
+  std::shared_ptr<Room> group_room(const std::string& group_id, const std::string& org_id);
+  /// Where the groups area says who left a group; the hub then stops sending them its frames.
+  groups::Departures& departures() { return departures_; }
+
   /// The room of `user_id`'s conversation with the bot `agent_id`, made on first use.
   std::shared_ptr<Room> room(const std::string& user_id, const std::string& agent_id,
                              const std::string& org_id);
@@ -44,6 +50,9 @@ class Hub {
   /// Registers a new turn in `room` and starts it, or queues it behind the running one. Needs the
   /// room's lock held.
   void add_turn_locked(Room& room, const std::shared_ptr<Turn>& turn);
+  /// Registers `turn` as the next of `room` to run, ahead of any waiting turns. Needs the room's
+  /// lock held, and a running turn in the room.
+  void put_first_locked(Room& room, const std::shared_ptr<Turn>& turn);
   /// The running or waiting turn with this id.
   std::shared_ptr<Turn> find_turn(const std::string& id);
   /// Forgets a finished turn and returns the room's next one to start, if any. Needs the room's
@@ -57,10 +66,13 @@ class Hub {
   const ConversationHandler* handler_for(const Json& frame) const;
 
  private:
+  void depart(const groups::Departure& d);
+
   boost::asio::any_io_executor executor_;
   Services& svc_;
   BotEngine& engine_;
   TurnEvents events_;
+  groups::Departures departures_;
   std::mutex mutex_;
   std::unordered_map<std::string, std::shared_ptr<Room>> rooms_;
   std::unordered_map<std::string, std::shared_ptr<Turn>> turns_;

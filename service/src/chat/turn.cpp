@@ -16,6 +16,7 @@
 #include "conversations/store.hpp"
 #include "core/crypto.hpp"
 #include "core/time.hpp"
+#include "groups/store.hpp"
 #include "uploads/files.hpp"
 
 namespace korvi::service::chat {
@@ -23,6 +24,10 @@ namespace korvi::service::chat {
 namespace asio = boost::asio;
 
 namespace {
+
+// Bots of a group may hand the conversation on this many times in a row; a longer chain is two
+// bots passing it back and forth.
+constexpr int kMostHandOffs = 3;
 
 // How long a bot waits for the person before it gives up on a request.
 constexpr std::chrono::minutes kPermissionWait{60};
@@ -34,12 +39,19 @@ std::int64_t epoch_us() {
       .count();
 }
 
+// The person who asked and the bot that answers: in a group chat, the message's writer and the
+// bot chosen for it.
 TurnPlace place_of(const Room& room, const TurnRequest& request, const std::string& turn_id) {
-  return {room.user_id, room.org_id, room.agent_id, request.bot.name, turn_id};
+  return {request.person_id, room.org_id, request.bot.id, request.bot.name, turn_id, room.group_id};
 }
 
-audit::TurnScope audit_scope(const Room& room, const std::string& turn_id) {
-  return {room.org_id, room.user_id, room.agent_id, turn_id};
+audit::TurnScope audit_scope(const Room& room, const TurnRequest& request,
+                             const std::string& turn_id) {
+  return {room.org_id, request.person_id, request.bot.id, turn_id};
+}
+
+Json bot_json(const BotProfile& bot) {
+  return {{"id", bot.id}, {"name", bot.name}, {"title", bot.title}};
 }
 
 }  // namespace
@@ -61,6 +73,7 @@ asio::awaitable<void> Turn::run() {
   TurnEnd end;
   if (!stopped()) {
     try {
+      if (!room_->group_id.empty()) announce_bot();
       end = co_await hub_.engine().reply(request_, *this);
     } catch (const std::exception& e) {
       std::cerr << "chat: turn " << id_ << " failed: " << e.what() << "\n";
@@ -72,12 +85,26 @@ asio::awaitable<void> Turn::run() {
 
 Json Turn::decorate(Json frame) {
   frame["turn_id"] = id_;
-  frame["agent_id"] = room_->agent_id;
+  address(frame);
   if (hub_.services().config.stamp_frames) {
     frame["seq"] = seq_++;
     frame["at"] = epoch_us();
   }
   return frame;
+}
+
+void Turn::address(Json& frame) const {
+  if (room_->group_id.empty()) {
+    frame["agent_id"] = room_->agent_id;
+  } else {
+    frame["group_id"] = room_->group_id;
+  }
+}
+
+void Turn::announce_bot() {
+  Json frame = {{"type", "group_turn"}, {"bot", bot_json(request_.bot)}};
+  if (request_.handed_by) frame["handed_by"] = bot_json(*request_.handed_by);
+  send(std::move(frame));
 }
 
 void Turn::record_locked(const Json& frame) {
@@ -97,7 +124,7 @@ void Turn::record_locked(const Json& frame) {
 }
 
 void Turn::send(Json frame) {
-  audit::tool_frame(hub_.services(), audit_scope(*room_, id_), frame);
+  audit::tool_frame(hub_.services(), audit_scope(*room_, request_, id_), frame);
   live::PeerList peers;
   std::shared_ptr<const std::string> text;
   {
@@ -126,8 +153,8 @@ void Turn::log_locked(const Json& frame, std::shared_ptr<const std::string> text
 
 std::shared_ptr<const std::string> Turn::delta_run_frame_locked() const {
   if (delta_run_.empty()) return nullptr;
-  Json frame = {
-      {"type", "delta"}, {"text", delta_run_}, {"turn_id", id_}, {"agent_id", room_->agent_id}};
+  Json frame = {{"type", "delta"}, {"text", delta_run_}, {"turn_id", id_}};
+  address(frame);
   if (delta_voice_) frame["voice"] = true;
   return std::make_shared<const std::string>(frame.dump());
 }
@@ -148,6 +175,8 @@ std::chrono::milliseconds Turn::pace() const {
 
 std::optional<Json> Turn::attach_file(std::string_view name, std::string_view mime,
                                       std::string_view bytes) {
+  // Files a bot makes belong to one person's chat with it; a group's replies carry none.
+  if (!room_->group_id.empty()) return std::nullopt;
   auto file =
       uploads::store_bot_file(hub_.services(), room_->user_id, room_->agent_id, name, mime, bytes);
   if (!file) {
@@ -197,14 +226,16 @@ asio::awaitable<std::optional<std::string>> Turn::ask_permission(Json request) {
     std::lock_guard lock(room_->mutex);
     asks_[call_id] = Ask{false, nullptr, std::nullopt};
   }
-  audit::asked(hub_.services(), audit_scope(*room_, id_), request, audit::Ask::kPermission);
+  audit::asked(hub_.services(), audit_scope(*room_, request_, id_), request,
+               audit::Ask::kPermission);
   send(request);
   hub_.events().asked.publish({place_of(*room_, request_, id_), request, false});
   auto answer = co_await wait_for(call_id, false, kPermissionWait);
   if (answer) {
-    audit::answered(hub_.services(), audit_scope(*room_, id_), call_id, answer->get<std::string>());
+    audit::answered(hub_.services(), audit_scope(*room_, request_, id_), call_id,
+                    answer->get<std::string>());
   } else {
-    audit::unanswered(hub_.services(), audit_scope(*room_, id_), call_id, stopped());
+    audit::unanswered(hub_.services(), audit_scope(*room_, request_, id_), call_id, stopped());
   }
   if (!answer || stopped()) co_return std::nullopt;
   send({{"type", "answered"}, {"call_id", call_id}});
@@ -220,15 +251,15 @@ asio::awaitable<std::optional<InputAnswer>> Turn::ask_input(Json request) {
     std::lock_guard lock(room_->mutex);
     asks_[call_id] = Ask{true, nullptr, std::nullopt};
   }
-  audit::asked(hub_.services(), audit_scope(*room_, id_), request, audit::Ask::kInput);
+  audit::asked(hub_.services(), audit_scope(*room_, request_, id_), request, audit::Ask::kInput);
   send(request);
   hub_.events().asked.publish({place_of(*room_, request_, id_), request, true});
   auto answer = co_await wait_for(call_id, true, kInputWait);
   if (answer) {
-    audit::answered(hub_.services(), audit_scope(*room_, id_), call_id,
+    audit::answered(hub_.services(), audit_scope(*room_, request_, id_), call_id,
                     answer->is_null() ? "cancel" : "answer");
   } else {
-    audit::unanswered(hub_.services(), audit_scope(*room_, id_), call_id, stopped());
+    audit::unanswered(hub_.services(), audit_scope(*room_, request_, id_), call_id, stopped());
   }
   if (!answer || stopped()) co_return std::nullopt;
   send({{"type", "answered"}, {"call_id", call_id}});
@@ -294,6 +325,49 @@ void Turn::stop(bool discard) {
   });
 }
 
+std::optional<std::string> Turn::store_reply_locked() {
+  const bool has_reply =
+      !text_.empty() || !steps_.empty() || !cards_.empty() || !attachments_.empty();
+  if (!has_reply || discard_) return std::nullopt;
+  Json extra = Json::object();
+  if (!steps_.empty()) extra["steps"] = steps_;
+  if (!cards_.empty()) extra["cards"] = cards_;
+  if (!attachments_.empty()) extra["attachments"] = attachments_;
+  const auto id = new_id();
+  const auto now = now_ms();
+  auto stored = hub_.services().db.write([&](db::Connection& c) -> Result<void> {
+    if (!room_->group_id.empty()) {
+      extra["agent_id"] = request_.bot.id;
+      if (request_.handed_by) extra["asked_by"] = bot_json(*request_.handed_by);
+      return groups::add_message(c, {id, room_->group_id, id_, "AGENT", text_, extra, now});
+    }
+    auto conversation = conversations::ensure_conversation(c, room_->user_id, room_->agent_id);
+    if (!conversation) return conversation.error();
+    return conversations::add_message(c, {id, *conversation, id_, "AGENT", text_, extra, now});
+  });
+  if (stored && *stored) return id;
+  std::cerr << "chat: reply of turn " << id_ << " not stored\n";
+  return std::nullopt;
+}
+
+void Turn::hand_over(const std::string& bot_id) {
+  std::lock_guard lock(room_->mutex);
+  hand_to_ = bot_id;
+}
+
+std::shared_ptr<Turn> Turn::hand_off_locked(const TurnEnd& end) const {
+  if (room_->group_id.empty() || !hand_to_ || stopped() || end.error_code) return nullptr;
+  if (request_.hand_offs >= kMostHandOffs || *hand_to_ == request_.bot.id) return nullptr;
+  const auto to = std::find_if(request_.group_bots.begin(), request_.group_bots.end(),
+                               [&](const BotProfile& b) { return b.id == *hand_to_; });
+  if (to == request_.group_bots.end()) return nullptr;
+  TurnRequest next = request_;
+  next.handed_by = request_.bot;
+  next.bot = *to;
+  ++next.hand_offs;
+  return std::make_shared<Turn>(hub_, room_, new_id(), std::move(next));
+}
+
 void Turn::finish(const TurnEnd& end) {
   live::PeerList peers;
   std::shared_ptr<const std::string> text;
@@ -302,33 +376,14 @@ void Turn::finish(const TurnEnd& end) {
   {
     std::lock_guard lock(room_->mutex);
     finished_ = true;
-    auto& message_id = finished.message_id;
-    const bool has_reply =
-        !text_.empty() || !steps_.empty() || !cards_.empty() || !attachments_.empty();
-    if (has_reply && !discard_) {
-      conversations::NewMessage m{new_id(), "", id_, "AGENT", text_, Json::object(), now_ms()};
-      if (!steps_.empty()) m.extra["steps"] = steps_;
-      if (!cards_.empty()) m.extra["cards"] = cards_;
-      if (!attachments_.empty()) m.extra["attachments"] = attachments_;
-      auto stored = hub_.services().db.write([&](db::Connection& c) -> Result<void> {
-        auto conversation = conversations::ensure_conversation(c, room_->user_id, room_->agent_id);
-        if (!conversation) return conversation.error();
-        m.conversation_id = *conversation;
-        return conversations::add_message(c, m);
-      });
-      if (stored && *stored) {
-        message_id = m.id;
-      } else {
-        std::cerr << "chat: reply of turn " << id_ << " not stored\n";
-      }
-    }
+    finished.message_id = store_reply_locked();
     Json frame;
     if (end.error_code && !stopped()) {
       frame = {{"type", "error"}, {"code", *end.error_code}, {"message", end.error_message}};
       finished.failure = end.error_message;
     } else {
       frame = {{"type", "done"}};
-      if (message_id) frame["message_id"] = *message_id;
+      if (finished.message_id) frame["message_id"] = *finished.message_id;
       if (stopped()) frame["stopped"] = true;
     }
     text = std::make_shared<const std::string>(decorate(std::move(frame)).dump());
@@ -340,6 +395,8 @@ void Turn::finish(const TurnEnd& end) {
     finished.watched = std::any_of(peers.begin(), peers.end(),
                                    [](const std::weak_ptr<live::Peer>& p) { return !p.expired(); });
     finished.text = text_;
+    // The bot it hands to answers next, before any message that waited meanwhile.
+    if (auto handed = hand_off_locked(end)) hub_.put_first_locked(*room_, handed);
     next = hub_.finish_turn_locked(*room_, id_);
   }
   live::deliver_all(peers, text);

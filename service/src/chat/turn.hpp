@@ -49,6 +49,7 @@ class Turn : public TurnIo, public std::enable_shared_from_this<Turn> {
   boost::asio::awaitable<std::optional<std::string>> ask_permission(Json request) override;
   boost::asio::awaitable<std::optional<InputAnswer>> ask_input(Json request) override;
   bool stopped() const override { return stopped_.load(); }
+  void hand_over(const std::string& bot_id) override;
   std::string new_call_id() override;
   std::optional<Json> attach_file(std::string_view name, std::string_view mime,
                                   std::string_view bytes) override;
@@ -65,6 +66,14 @@ class Turn : public TurnIo, public std::enable_shared_from_this<Turn> {
                                                        std::chrono::milliseconds limit);
   void wake(const std::string& call_id);
   Json decorate(Json frame);
+  /// Adds the conversation's addressing field: `group_id` in a group chat, else `agent_id`.
+  void address(Json& frame) const;
+  /// In a group chat, the `group_turn` frame that names the answering bot.
+  void announce_bot();
+  /// Stores the reply; its message id, or nothing when there was none to keep. Needs the lock.
+  std::optional<std::string> store_reply_locked();
+  /// The turn of the bot this one hands the conversation to, if it does. Needs the lock.
+  std::shared_ptr<Turn> hand_off_locked(const TurnEnd& end) const;
   void record_locked(const Json& frame);
   void log_locked(const Json& frame, std::shared_ptr<const std::string> text);
   std::shared_ptr<const std::string> delta_run_frame_locked() const;
@@ -92,6 +101,7 @@ class Turn : public TurnIo, public std::enable_shared_from_this<Turn> {
   Json steps_ = Json::array();
   Json cards_ = Json::array();
   Json attachments_ = Json::array();
+  std::optional<std::string> hand_to_;  ///< The group's bot this reply hands over to.
 };
 
 }  // namespace korvi::service::chat

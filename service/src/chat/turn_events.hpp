@@ -15,6 +15,7 @@ struct TurnPlace {
   std::string agent_id;
   std::string bot_name;
   std::string turn_id;
+  std::string group_id;  ///< Set when the turn is in a group's conversation.
 };
 
 /// A turn asked the person for a yes (a permission or payment request) or for answers.

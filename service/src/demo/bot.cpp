@@ -44,6 +44,7 @@ constexpr auto kShowcases = std::to_array<Showcase>({
     {"page", nullptr, demo_page},
     {"tracker", nullptr, demo_tracker},
     {"tick", nullptr, demo_tick},
+    {"handoff", demo_handoff},
 });
 
 constexpr std::string_view kHelp =
@@ -112,7 +113,14 @@ asio::awaitable<bool> stream_text(TurnIo& io, std::string_view text) {
 }
 
 asio::awaitable<TurnEnd> DemoBot::reply(const TurnRequest& request, TurnIo& io) {
-  if (auto word = showcase_word(request.text)) {
+  // In a group chat the message may begin by mentioning the bot; a showcase may follow it.
+  std::string_view text = request.text;
+  const std::string mention = "@" + request.bot.name + " ";
+  if (!request.group_bots.empty() &&
+      ascii_lower(text.substr(0, mention.size())) == ascii_lower(mention)) {
+    text.remove_prefix(mention.size());
+  }
+  if (auto word = showcase_word(text)) {
     for (const auto& showcase : kShowcases) {
       if (showcase.word != *word) continue;
       if (showcase.script != nullptr) co_return co_await showcase.script(request, io);

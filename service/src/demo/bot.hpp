@@ -76,5 +76,7 @@ boost::asio::awaitable<TurnEnd> demo_files(const TurnRequest& request, TurnIo& i
 boost::asio::awaitable<TurnEnd> demo_page(const TurnRequest& request, TurnIo& io, Services& svc);
 boost::asio::awaitable<TurnEnd> demo_tracker(const TurnRequest& request, TurnIo& io, Services& svc);
 boost::asio::awaitable<TurnEnd> demo_tick(const TurnRequest& request, TurnIo& io, Services& svc);
+/// In a group chat, hands the conversation to the bot named after "/demo handoff ".
+boost::asio::awaitable<TurnEnd> demo_handoff(const TurnRequest& request, TurnIo& io);
 
 }  // namespace korvi::service::demo
