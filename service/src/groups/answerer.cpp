@@ -28,10 +28,10 @@ bool word_char(char c) {
 // Words too common to say anything about which bot fits.
 const std::set<std::string, std::less<>>& stop_words() {
   static const std::set<std::string, std::less<>> words = {
-      "a",    "an",   "and",  "are", "as",   "at",    "be",   "but",  "by",   "can",  "do",
-      "for",  "from", "has",  "have", "how", "i",     "in",   "is",   "it",   "me",   "my",
-      "of",   "on",   "or",   "our", "please", "so",  "that", "the",  "their", "them", "this",
-      "to",   "us",   "was",  "we",  "what", "when",  "who",  "will", "with", "you",  "your"};
+      "a",   "an",   "and", "are",  "as",     "at",   "be",   "but",  "by",    "can",  "do",
+      "for", "from", "has", "have", "how",    "i",    "in",   "is",   "it",    "me",   "my",
+      "of",  "on",   "or",  "our",  "please", "so",   "that", "the",  "their", "them", "this",
+      "to",  "us",   "was", "we",   "what",   "when", "who",  "will", "with",  "you",  "your"};
   return words;
 }
 
@@ -54,13 +54,14 @@ std::vector<std::string> words_of(std::string_view text) {
 }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace
 
-std::optional<std::string> mentioned_bot(std::string_view text, const std::vector<Candidate>& bots) {
+std::optional<std::string> mentioned_bot(std::string_view text,
+                                         const std::vector<Candidate>& bots) {
   for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
     if (at > 0 && std::isspace(static_cast<unsigned char>(text[at - 1])) == 0) continue;
     const auto rest = text.substr(at + 1);

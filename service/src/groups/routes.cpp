@@ -192,8 +192,8 @@ Reply create(Ctx& ctx) {
   if (g.lead_bot_id.empty()) g.lead_bot_id = g.bot_ids.front();
   if (!g.has_bot(g.lead_bot_id)) return invalid("The lead bot must be one of the group's bots.");
   auto reply = settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
-    if (auto refused = workspaces::refuse_unless_member(c, ctx.svc.payment, ctx.user().user_id,
-                                                        g.org_id, not_found("workspace not found"))) {
+    if (auto refused = workspaces::refuse_unless_member(
+            c, ctx.svc.payment, ctx.user().user_id, g.org_id, not_found("workspace not found"))) {
       return std::move(*refused);
     }
     if (auto refused = check_bots(c, g.org_id, g.bot_ids)) return std::move(*refused);

@@ -33,8 +33,8 @@ Result<void> load_members(db::Connection& c, Group& g) {
   auto bots = db::all(c, "SELECT agent_id FROM group_chat_bots WHERE group_id = ?1 ORDER BY seq",
                       first_text, g.id);
   if (!bots) return bots.error();
-  auto people = db::all(
-      c, "SELECT user_id FROM group_chat_people WHERE group_id = ?1 ORDER BY seq", first_text, g.id);
+  auto people = db::all(c, "SELECT user_id FROM group_chat_people WHERE group_id = ?1 ORDER BY seq",
+                        first_text, g.id);
   if (!people) return people.error();
   g.bot_ids = std::move(*bots);
   g.user_ids = std::move(*people);
@@ -117,11 +117,11 @@ Result<void> delete_group(db::Connection& c, std::string_view id) {
 }
 
 Result<void> add_message(db::Connection& c, const GroupMessage& m) {
-  auto added = db::run(c,
-                       "INSERT INTO group_chat_messages (id, group_id, turn_id, sender_type, "
-                       "content, extra, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                       m.id, m.group_id, m.turn_id, m.sender_type, m.content, m.extra.dump(),
-                       m.created_at);
+  auto added =
+      db::run(c,
+              "INSERT INTO group_chat_messages (id, group_id, turn_id, sender_type, "
+              "content, extra, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+              m.id, m.group_id, m.turn_id, m.sender_type, m.content, m.extra.dump(), m.created_at);
   if (!added) return added.error();
   return {};
 }
