@@ -10,33 +10,65 @@ import { Button } from '../ui/Button.tsx';
 import { Notice } from '../ui/Notice.tsx';
 import { Switch } from '../ui/Switch.tsx';
 import { routineExpression } from './look.ts';
-import { runFromWire, type Routine, type Run } from './routine.ts';
+import { isActive, runFromWire, type Routine, type Run } from './routine.ts';
+import { RoutineActivity, type RunSpot } from './RoutineActivity.tsx';
 import { RoutineRuns } from './RoutineRuns.tsx';
 import { RoutineSettings } from './RoutineSettings.tsx';
 import type { RoutinesStore } from './routines-store.ts';
-import { nextRunWording, scheduleWording } from './schedule/wording.ts';
+import { nextRunWording, parseInstant, scheduleWording } from './schedule/wording.ts';
 
 /** The default width of the routine panel, in pixels. */
 export const ROUTINE_PANEL_WIDTH = 440;
 
 /** Props of {@link RoutinePanel}. */
 export interface RoutinePanelProps {
+  readonly workspaceId: string;
   readonly routine: Routine;
   readonly bots: readonly WireAgent[];
   readonly store: RoutinesStore;
   readonly onClose: () => void;
+  /** A request to show a run in the activity: the run's turn and when it was asked. */
+  readonly focus?: { readonly turnId?: string | undefined; readonly at: number } | undefined;
 }
 
 /** The panel of one routine beside the list: its state at a glance and its settings. */
-export function RoutinePanel({ routine, bots, store, onClose }: RoutinePanelProps) {
+export function RoutinePanel({
+  workspaceId,
+  routine,
+  bots,
+  store,
+  onClose,
+  focus,
+}: RoutinePanelProps) {
   const bot = bots.find((b) => b.id === routine.agentId);
   const botName = bot?.name ?? 'Your bot';
   const [switchError, setSwitchError] = useState<string | undefined>(undefined);
-  const [tab, setTab] = useState('settings');
+  const [tab, setTab] = useState(focus?.turnId === undefined ? 'settings' : 'activity');
+  const [spot, setSpot] = useState<RunSpot | undefined>(undefined);
   // Loaded once as the panel opens; the routine's latest run keeps the newest row live.
   const runs = useResource<readonly Run[]>(`routine-runs:${routine.id}`, async () =>
     (await routinesApi.runs(routine.id)).map(runFromWire),
   );
+  const showInActivity = (run: Run, key: number): void => {
+    const startedAt = parseInstant(run.startedAt ?? run.createdAt)?.getTime();
+    setTab('activity');
+    if (startedAt !== undefined) {
+      setSpot({ startedAt, key });
+    }
+  };
+  // A focus with a turn shows that run once the runs are there to look it up.
+  const [focusShown, setFocusShown] = useState<number | undefined>(undefined);
+  if (focus?.turnId !== undefined && focus.at !== focusShown && runs.data !== undefined) {
+    setFocusShown(focus.at);
+    const run = [...runs.data, ...(routine.lastRun === null ? [] : [routine.lastRun])].find(
+      (r) => r.turnId === focus.turnId,
+    );
+    if (run === undefined) {
+      setTab('activity');
+    } else {
+      showInActivity(run, focus.at);
+    }
+  }
   const setEnabled = (on: boolean): void => {
     setSwitchError(undefined);
     void store.setEnabled(routine, on).then(setSwitchError);
@@ -97,10 +129,50 @@ export function RoutinePanel({ routine, bots, store, onClose }: RoutinePanelProp
             value: 'settings',
             label: 'Settings',
             content: (
-              <RoutineSettings key={routine.id} routine={routine} bots={bots} store={store} />
+              <RoutineSettings
+                key={routine.id}
+                routine={routine}
+                bots={bots}
+                store={store}
+                onRunStarted={() => {
+                  setTab('activity');
+                }}
+              />
             ),
           },
-          { value: 'runs', label: 'Runs', content: <RoutineRuns routine={routine} runs={runs} /> },
+          {
+            value: 'activity',
+            label: (
+              <>
+                Activity
+                {isActive(routine.lastRun) && (
+                  <span className="korvi-routine-live-dot" role="img" aria-label="live" />
+                )}
+              </>
+            ),
+            content: (
+              <RoutineActivity
+                key={routine.id}
+                workspaceId={workspaceId}
+                routine={routine}
+                botName={botName}
+                spot={spot}
+              />
+            ),
+          },
+          {
+            value: 'runs',
+            label: 'Runs',
+            content: (
+              <RoutineRuns
+                routine={routine}
+                runs={runs}
+                onShowInActivity={(run) => {
+                  showInActivity(run, Date.now());
+                }}
+              />
+            ),
+          },
         ]}
       />
     </aside>

@@ -15,10 +15,12 @@ export interface RoutineRunsProps {
   readonly routine: Routine;
   /** The fetched runs, loaded once when the panel opened. */
   readonly runs: Resource<readonly Run[]>;
+  /** Shows where a run that has started begins in the routine's activity. */
+  readonly onShowInActivity?: (run: Run) => void;
 }
 
 /** A routine's Runs tab: each run with its state, when it ran, how long, and its summary. */
-export function RoutineRuns({ routine, runs }: RoutineRunsProps) {
+export function RoutineRuns({ routine, runs, onShowInActivity }: RoutineRunsProps) {
   const [openId, setOpenId] = useState<string | undefined>(undefined);
   if (runs.data === undefined) {
     if (runs.error === undefined) {
@@ -77,6 +79,16 @@ export function RoutineRuns({ routine, runs }: RoutineRunsProps) {
                 </span>
               )}
             </button>
+            {opened && run.startedAt !== undefined && onShowInActivity !== undefined && (
+              <Button
+                variant="link"
+                onClick={() => {
+                  onShowInActivity(run);
+                }}
+              >
+                Show in activity
+              </Button>
+            )}
           </li>
         );
       })}

@@ -22,12 +22,14 @@ export interface RoutineSettingsProps {
   readonly routine: Routine;
   readonly bots: readonly WireAgent[];
   readonly store: RoutinesStore;
+  /** A run was started with Run now. */
+  readonly onRunStarted?: () => void;
 }
 
 type Busy = 'saving' | 'starting' | undefined;
 
 /** A routine's Settings tab: its form with Save and Discard, Run now, and Delete. */
-export function RoutineSettings({ routine, bots, store }: RoutineSettingsProps) {
+export function RoutineSettings({ routine, bots, store, onRunStarted }: RoutineSettingsProps) {
   const zone = useMemo(() => deviceZone(), []);
   const zones = useMemo(() => platformZones(), []);
   const [form, setForm] = useState<RoutineForm>(() => formOf(routine));
@@ -67,6 +69,7 @@ export function RoutineSettings({ routine, bots, store }: RoutineSettingsProps) 
     void attempt('starting', async () => {
       const run = runFromWire(await routinesApi.runNow(routine.id));
       store.changed({ ...routine, lastRun: run });
+      onRunStarted?.();
     });
   };
 

@@ -1,5 +1,5 @@
 // The routines section through the page's real client, with the service's answers scripted.
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { WireAgent } from '../lib/api/agents.ts';
 import { setTokenSource } from '../lib/api/caller.ts';
@@ -7,7 +7,10 @@ import type { WireRoutine } from '../lib/api/routines.ts';
 import { pageCache } from '../state/cache.ts';
 import { wireRoutine, wireRun } from './testing.ts';
 
-vi.mock('../live/page.ts', () => ({ followWorkspace: () => () => undefined }));
+vi.mock(import('../live/page.ts'), async (importOriginal) => ({
+  ...(await importOriginal()),
+  followWorkspace: () => () => undefined,
+}));
 
 const { default: RoutinesSection } = await import('./RoutinesSection.tsx');
 
@@ -298,15 +301,26 @@ describe('a routine panel', () => {
     });
   });
 
-  it('runs now, and reads Running… while the run is active', async () => {
+  it('runs now into the live activity, and reads Running… while the run is active', async () => {
     const panel = await openPanel();
     routes['POST /api/v1/routines/r1/run'] = ok(wireRun({ id: 'run-2', status: 'queued' }));
     fireEvent.click(within(panel).getByRole('button', { name: 'Run now' }));
+    const activity = await within(panel).findByRole('tab', { name: /^Activity\s*live$/ });
+    expect(activity.getAttribute('aria-selected')).toBe('true');
+    const line = within(panel).getByText('Starting…').closest('[role="status"]');
+    expect(line).not.toBeNull();
+    routes['POST /api/v1/routines/r1/stop'] = ok({ stopping: true });
+    fireEvent.click(within(line as HTMLElement).getByRole('button', { name: 'Stop' }));
+    expect(within(panel).getByRole('button', { name: 'Stopping…' })).toBeTruthy();
+    await waitFor(() => {
+      expect(sent.some((s) => s.url.endsWith('/r1/stop'))).toBe(true);
+    });
+
+    fireEvent.mouseDown(within(panel).getByRole('tab', { name: 'Settings' }));
     const running = await within(panel).findByRole<HTMLButtonElement>('button', {
       name: 'Running…',
     });
     expect(running.disabled).toBe(true);
-    expect(screen.getAllByText('Starting…').length).toBeGreaterThan(0);
   });
 
   it('deletes after confirming, which closes the panel and empties the list', async () => {

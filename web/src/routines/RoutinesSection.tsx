@@ -19,7 +19,9 @@ export interface RoutinesSectionProps {
   /** Takes the person to where bots are hired. */
   readonly onHire: () => void;
   /** A routine to open, as a notification or an approval asked; `at` tells two asks apart. */
-  readonly focus?: { readonly routineId: string; readonly at: number } | undefined;
+  readonly focus?:
+    | { readonly routineId: string; readonly turnId?: string | undefined; readonly at: number }
+    | undefined;
 }
 
 /** The routines section: the workspace's routines, or what a routine is while there are none. */
@@ -79,6 +81,9 @@ export default function RoutinesSection({ workspaceId, onHire, focus }: Routines
         </div>
         {open !== undefined && (
           <RoutinePanel
+            key={open.id}
+            workspaceId={workspaceId}
+            focus={focus?.routineId === open.id ? focus : undefined}
             routine={open}
             bots={crew.agents}
             store={routines.store}
