@@ -44,6 +44,7 @@ export const areaLayers = [
   'admin',
   'notifications',
   'conversations',
+  'usage',
   'crew',
   'uploads',
   'session',

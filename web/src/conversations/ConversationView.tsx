@@ -1,5 +1,7 @@
 import { useCallback, useMemo, useRef } from 'react';
 import { Button } from '../ui/Button.tsx';
+import { ChatLimitNotice, ChatUsageMeter, type UsageDestination } from '../usage/ChatUsage.tsx';
+import { classifyLimit } from '../usage/rules.ts';
 import { Composer } from './composer/Composer.tsx';
 import { ConversationHeader, headerExpression } from './ConversationHeader.tsx';
 import type { ConversationHub } from './hub/hub.ts';
@@ -31,6 +33,8 @@ export interface ConversationViewProps {
   readonly windowed?: boolean;
   /** Opens the bot's profile and memory, from the name in the chat's header. */
   readonly onOpenProfile?: () => void;
+  /** Opens a settings page, from the usage meter and the limit notice. */
+  readonly onOpenSettings?: (page: UsageDestination) => void;
 }
 
 /** The conversation with a bot: its messages, the live reply and the message field. */
@@ -40,6 +44,7 @@ export default function ConversationView({
   hub,
   windowed = true,
   onOpenProfile,
+  onOpenSettings,
 }: ConversationViewProps) {
   const view = useConversation(conversationId, hub);
   const summary = useConversationSummary(conversationId, hub ?? conversationHub());
@@ -127,13 +132,25 @@ export default function ConversationView({
         </p>
       )}
       {view.error !== undefined && (
-        <div role="alert" className="korvi-chat-error">
-          <span>{errorSentence(view.error)}</span>
-          <Button variant="link" onClick={retry} disabled={view.streaming}>
-            Try again
-          </Button>
-        </div>
+        <ErrorRow
+          workspaceId={workspaceId}
+          error={view.error}
+          streaming={view.streaming}
+          onRetry={retry}
+          onOpenSettings={onOpenSettings}
+        />
       )}
+      <ChatUsageMeter
+        workspaceId={workspaceId}
+        streaming={view.streaming}
+        onOpenUsage={
+          onOpenSettings === undefined
+            ? undefined
+            : () => {
+                onOpenSettings('usage');
+              }
+        }
+      />
       <Composer
         conversationId={conversationId}
         view={view}
@@ -141,5 +158,38 @@ export default function ConversationView({
         recipientName={bot?.name}
       />
     </section>
+  );
+}
+
+interface ErrorRowProps {
+  readonly workspaceId: string;
+  readonly error: string;
+  readonly streaming: boolean;
+  readonly onRetry: () => void;
+  readonly onOpenSettings: ((page: UsageDestination) => void) | undefined;
+}
+
+// The line under the messages for a failed turn; a usage limit gets its notice instead.
+function ErrorRow({ workspaceId, error, streaming, onRetry, onOpenSettings }: ErrorRowProps) {
+  const row = (
+    <div role="alert" className="korvi-chat-error">
+      <span>{errorSentence(error)}</span>
+      <Button variant="link" onClick={onRetry} disabled={streaming}>
+        Try again
+      </Button>
+    </div>
+  );
+  const code = classifyLimit(error);
+  if (code === undefined) {
+    return row;
+  }
+  return (
+    <ChatLimitNotice
+      workspaceId={workspaceId}
+      code={code}
+      error={error}
+      fallback={row}
+      onOpenSettings={onOpenSettings}
+    />
   );
 }

@@ -52,6 +52,9 @@ export function MainArea({ state, session, workspace, dispatch, onNewWorkspace }
               onOpenProfile={() => {
                 dispatch({ type: 'agent-settings', open: true, tab: 'settings' });
               }}
+              onOpenSettings={(page) => {
+                dispatch({ type: 'settings-page', page });
+              }}
             />
           </div>
           {state.agentSettingsOpen && isBot(agentId) && (

@@ -5,6 +5,7 @@ import BillingPage from '../billing/BillingPage.tsx';
 import MemorySettingsPage from '../../crew/MemorySettingsPage.tsx';
 import MembersPage from '../members/MembersPage.tsx';
 import SecurityPage from '../security/SecurityPage.tsx';
+import UsagePage from '../usage/UsagePage.tsx';
 import NotificationSettingsPage from '../../notifications/NotificationSettingsPage.tsx';
 import WorkspacesPage from '../WorkspacesPage.tsx';
 import AboutPage from './AboutPage.tsx';
@@ -26,7 +27,6 @@ export interface SettingsPageProps {
 const COMING: Partial<Readonly<Record<SettingsPageId, string>>> = {
   integrations: 'Connect Slack and Microsoft Teams so people can talk to your bots there.',
   templates: 'The bots you published as templates for others to hire.',
-  usage: "This workspace's weekly usage limits and top-ups.",
   'model-keys': 'Your own keys for AI model providers.',
   voice: 'The voices your bots speak with.',
 };
@@ -70,6 +70,16 @@ export default function SettingsPage({
           key={workspace.id}
           workspaceId={workspace.id}
           workspaceName={workspace.name}
+        />
+      );
+    case 'usage':
+      return (
+        <UsagePage
+          key={workspace.id}
+          workspaceId={workspace.id}
+          onUpgrade={() => {
+            onPage('billing');
+          }}
         />
       );
     case 'security':
