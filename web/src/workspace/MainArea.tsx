@@ -1,12 +1,12 @@
 import Users from 'lucide-react/icons/users';
 import SettingsPage from '../admin/settings/SettingsPage.tsx';
-import ApprovalsScreen from '../conversations/approvals/ApprovalsScreen.tsx';
 import AuditLog from '../conversations/approvals/AuditLog.tsx';
 import ConversationView from '../conversations/ConversationView.tsx';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
 import RoutinesSection from '../routines/RoutinesSection.tsx';
 import type { SessionRecord } from '../session/store.ts';
 import { AgentPanel } from './AgentPanel.tsx';
+import { ApprovalsMain } from './RoutineAwareApprovals.tsx';
 import { TAB_ICONS, SECTION_ICONS } from './icons.tsx';
 import { SECTION_PLACEHOLDERS, TAB_PLACEHOLDERS } from './placeholders.ts';
 import { useWorkspaceNavigation } from './navigation.ts';
@@ -82,7 +82,7 @@ export function MainArea({ state, session, workspace, dispatch, onNewWorkspace }
         />
       );
     case 'approvals':
-      return <ApprovalsScreen workspaceId={workspace.id} moves={navigation} />;
+      return <ApprovalsMain workspaceId={workspace.id} moves={navigation} />;
     case 'audit':
       return <AuditLog key={workspace.id} workspaceId={workspace.id} />;
     case 'routines':

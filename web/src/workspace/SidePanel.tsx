@@ -1,9 +1,9 @@
 import SettingsMenu from '../admin/settings/SettingsMenu.tsx';
-import ApprovalsList from '../conversations/approvals/ApprovalsList.tsx';
 import CrewPanel from '../crew/CrewPanel.tsx';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
 import { TAB_ICONS } from './icons.tsx';
 import { ResizablePanel } from './ResizablePanel.tsx';
+import { ApprovalsSide } from './RoutineAwareApprovals.tsx';
 import type { ScreenAction, ScreenState } from './screen-state.ts';
 import { isResizable, MARKETPLACE_TABS, PANELS, type ResizableSection } from './sections.ts';
 import './side-panel.css';
@@ -99,6 +99,6 @@ function PanelContent({
         </nav>
       );
     case 'approvals':
-      return <ApprovalsList workspaceId={workspace.id} collapsed={collapsed} />;
+      return <ApprovalsSide workspaceId={workspace.id} collapsed={collapsed} />;
   }
 }

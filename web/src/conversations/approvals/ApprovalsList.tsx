@@ -14,10 +14,16 @@ export interface ApprovalsListProps {
   readonly workspaceId: string;
   /** Shows only the bots' faces. */
   readonly collapsed: boolean;
+  /** The workspace's routines' names by id, for requests raised by a routine's run. */
+  readonly routineNames?: ReadonlyMap<string, string> | undefined;
 }
 
 /** The Approvals side list. */
-export default function ApprovalsList({ workspaceId, collapsed }: ApprovalsListProps) {
+export default function ApprovalsList({
+  workspaceId,
+  collapsed,
+  routineNames,
+}: ApprovalsListProps) {
   const { entries, error, reload, bots } = useWorkspaceApprovals(workspaceId);
   const { app, shown, selected } = useChosenApprovals(entries);
   const now = useClock();
@@ -47,7 +53,13 @@ export default function ApprovalsList({ workspaceId, collapsed }: ApprovalsListP
                 <span className="korvi-approvals-row-title">{entry.title}</span>
                 <span className="korvi-approvals-age">{ageText(entry.askedAt, now)}</span>
               </span>
-              <span className="korvi-approvals-row-line">{entryLine(entry, name, undefined)}</span>
+              <span className="korvi-approvals-row-line">
+                {entryLine(
+                  entry,
+                  name,
+                  entry.routineId === undefined ? undefined : routineNames?.get(entry.routineId),
+                )}
+              </span>
             </span>
           )}
         </button>

@@ -117,6 +117,32 @@ describe('the Approvals screen', () => {
     fireEvent.click(screen.getByRole('button', { name: 'All' }));
   });
 
+  it('names the routine whose run asks, and opens that run from the detail', () => {
+    const focusRoutineRun = vi.fn();
+    view.current = {
+      entries: [entry({ turn_id: 't2', routine_id: 'r1' })],
+      loaded: true,
+      error: undefined,
+      reload: vi.fn(),
+      bots: new Map([['nova', nova]]),
+    };
+    const names = new Map([['r1', 'Morning briefing']]);
+    render(
+      <>
+        <ApprovalsList workspaceId="w" collapsed={false} routineNames={names} />
+        <ApprovalsScreen
+          workspaceId="w"
+          routineNames={names}
+          moves={{ talkTo: vi.fn(), focusRoutineRun }}
+        />
+      </>,
+    );
+    screen.getByText('From your routine Morning briefing');
+    screen.getByText('Nova · Morning briefing · Gmail');
+    fireEvent.click(screen.getByRole('button', { name: 'Open routine' }));
+    expect(focusRoutineRun).toHaveBeenCalledWith('r1', 't2');
+  });
+
   it('answers a question from its form', () => {
     show([
       entry({

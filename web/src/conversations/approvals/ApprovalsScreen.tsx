@@ -30,10 +30,16 @@ const NO_MOVES: ApprovalMoves = { talkTo: ignore, focusRoutineRun: ignore };
 export interface ApprovalsScreenProps {
   readonly workspaceId: string;
   readonly moves?: ApprovalMoves | undefined;
+  /** The workspace's routines' names by id, for requests raised by a routine's run. */
+  readonly routineNames?: ReadonlyMap<string, string> | undefined;
 }
 
 /** The detail of the request picked in the Approvals side list. */
-export default function ApprovalsScreen({ workspaceId, moves = NO_MOVES }: ApprovalsScreenProps) {
+export default function ApprovalsScreen({
+  workspaceId,
+  moves = NO_MOVES,
+  routineNames,
+}: ApprovalsScreenProps) {
   const { entries, loaded, error, reload, bots } = useWorkspaceApprovals(workspaceId);
   const { selected } = useChosenApprovals(entries);
 
@@ -63,6 +69,9 @@ export default function ApprovalsScreen({ workspaceId, moves = NO_MOVES }: Appro
       entry={selected}
       botName={bot?.name ?? 'Your bot'}
       botColor={colorReference(bot?.icon)}
+      routineName={
+        selected.routineId === undefined ? undefined : routineNames?.get(selected.routineId)
+      }
       moves={moves}
     />
   );
@@ -72,10 +81,11 @@ interface DetailProps {
   readonly entry: Approval;
   readonly botName: string;
   readonly botColor: string;
+  readonly routineName: string | undefined;
   readonly moves: ApprovalMoves;
 }
 
-function ApprovalDetail({ entry, botName, botColor, moves }: DetailProps) {
+function ApprovalDetail({ entry, botName, botColor, routineName, moves }: DetailProps) {
   const now = useClock();
   const routine = entry.routineId !== undefined;
   const age = ageText(entry.askedAt, now);
@@ -95,7 +105,7 @@ function ApprovalDetail({ entry, botName, botColor, moves }: DetailProps) {
     </Button>
   );
   const routineChip = routine && (
-    <span className="korvi-request-tag">From your routine A routine</span>
+    <span className="korvi-request-tag">From your routine {routineName ?? 'A routine'}</span>
   );
 
   if (entry.form !== undefined) {
