@@ -43,6 +43,7 @@ export const areaLayers = [
   'previews',
   'admin',
   'notifications',
+  'groups',
   'conversations',
   'usage',
   'crew',

@@ -37,7 +37,7 @@ export function AddPinDialog({
       kind: 'group' as const,
       id: g.id,
       name: g.name,
-      note: `Group · ${g.agent_ids?.length ?? 0} bots`,
+      note: `Group · ${String(g.bots.length)} bots`,
     })),
     ...spaces.departments.map((d) => ({
       kind: 'department' as const,

@@ -19,6 +19,7 @@ import { useCrew } from './crew-store.ts';
 import { useBotActivities } from './activity.ts';
 import { CrewRowView, rowExpression } from './CrewRow.tsx';
 import { DepartmentDialog } from './DepartmentDialog.tsx';
+import { GroupRow } from './GroupRow.tsx';
 import { Face } from '../faces/Face.tsx';
 import { ItemMenu } from './ItemMenu.tsx';
 import { useSpaces, type Spaces } from './spaces-store.ts';
@@ -121,16 +122,13 @@ export default function CrewPanel({
       label={`More for ${group.name}`}
       entries={itemEntries(spaces, 'group', group.id, pin)}
     >
-      <button
-        type="button"
-        className="korvi-crew-row korvi-crew-group"
-        aria-current={activeId === `group:${group.id}` ? 'true' : undefined}
-        onClick={() => {
-          onSelect(`group:${group.id}`);
-        }}
-      >
-        <span className="korvi-crew-name">{group.name}</span>
-      </button>
+      <GroupRow
+        group={group}
+        agents={crew.agents}
+        active={activeId === `group:${group.id}`}
+        collapsed={collapsed}
+        onSelect={onSelect}
+      />
     </ItemMenu>
   );
   const renderDepartment = (

@@ -29,6 +29,10 @@ export interface SpacesStore {
   readonly createDepartment: (name: string) => Promise<void>;
   readonly renameDepartment: (id: string, name: string) => Promise<void>;
   readonly deleteDepartment: (id: string) => Promise<void>;
+  /** Puts a created or changed group first in the list, in place of its earlier entry. */
+  readonly putGroup: (group: WireGroup) => void;
+  /** Drops a group the person left or deleted. */
+  readonly dropGroup: (id: string) => void;
 }
 
 // Pins are per person and another may sign in next: every workspace's spaces start over.
@@ -70,8 +74,15 @@ function makeSpacesStore(org: string): Retirable<SpacesStore> {
   const putDepartment = (d: WireDepartment): void => {
     departments.set({ ...deps(), departments: applyDepartment(deps().departments, d) });
   };
+  const groupList = (): readonly WireGroup[] => groups.snapshot().data ?? [];
   const store: SpacesStore = {
     groups,
+    putGroup: (group) => {
+      groups.set([group, ...groupList().filter((g) => g.id !== group.id)]);
+    },
+    dropGroup: (id) => {
+      groups.set(groupList().filter((g) => g.id !== id));
+    },
     departments,
     pins,
     pin: (kind, id) => attempt(() => store.addPin(kind, id)),

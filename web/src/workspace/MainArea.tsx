@@ -2,7 +2,9 @@ import Users from 'lucide-react/icons/users';
 import SettingsPage from '../admin/settings/SettingsPage.tsx';
 import AuditLog from '../conversations/approvals/AuditLog.tsx';
 import ConversationView from '../conversations/ConversationView.tsx';
+import GroupConversation from '../groups/GroupConversation.tsx';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
+import { GROUP_PREFIX } from '../live/addressing.ts';
 import RoutinesSection from '../routines/RoutinesSection.tsx';
 import type { SessionRecord } from '../session/store.ts';
 import { AgentPanel } from './AgentPanel.tsx';
@@ -15,7 +17,7 @@ import { SectionPlaceholder } from './SectionPlaceholder.tsx';
 
 /** Whether a crew id names a bot rather than a group. */
 export function isBot(id: string | undefined): id is string {
-  return id !== undefined && !id.startsWith('group:');
+  return id !== undefined && !id.startsWith(GROUP_PREFIX);
 }
 
 /** Props of {@link MainArea}. */
@@ -40,6 +42,22 @@ export function MainArea({ state, session, workspace, dispatch, onNewWorkspace }
             heading="Your crew"
             text="Choose a bot in the crew list to open your conversation with it, or add one with New."
           />
+        );
+      }
+      if (agentId.startsWith(GROUP_PREFIX)) {
+        return (
+          <div className="korvi-crew-main">
+            <div className="korvi-crew-conversation">
+              <GroupConversation
+                key={agentId}
+                workspaceId={workspace.id}
+                groupId={agentId.slice(GROUP_PREFIX.length)}
+                onGone={() => {
+                  dispatch({ type: 'close-conversation' });
+                }}
+              />
+            </div>
+          </div>
         );
       }
       return (

@@ -1,4 +1,5 @@
 import type { LucideIcon } from 'lucide-react';
+import { useState } from 'react';
 import ArrowLeft from 'lucide-react/icons/arrow-left';
 import ArrowRight from 'lucide-react/icons/arrow-right';
 import PanelLeftClose from 'lucide-react/icons/panel-left-close';
@@ -6,6 +7,7 @@ import PanelLeftOpen from 'lucide-react/icons/panel-left-open';
 import SlidersHorizontal from 'lucide-react/icons/sliders-horizontal';
 import WorkspaceSwitcher from '../admin/WorkspaceSwitcher.tsx';
 import NewMenu from '../crew/NewMenu.tsx';
+import { CreateGroupDialog } from '../groups/CreateGroupDialog.tsx';
 import { Bell } from '../notifications/Bell.tsx';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
 import type { SessionRecord } from '../session/store.ts';
@@ -38,6 +40,7 @@ export interface TopBarProps {
   readonly onBack: () => void;
   readonly onForward: () => void;
   readonly title: TopBarTitle | undefined;
+  /** Opens the conversation of a bot or (with its `group:` id) a group just made. */
   readonly onBotCreated: (agentId: string) => void;
   /** Whether the bot settings toggle shows, and whether the panel is open. */
   readonly agentSettings: { readonly open: boolean } | undefined;
@@ -79,6 +82,7 @@ export function TopBar(props: TopBarProps) {
   const navigation = useWorkspaceNavigation();
   const { title, panelName, agentSettings } = props;
   const TitleIcon = title?.icon;
+  const [creatingGroup, setCreatingGroup] = useState(false);
   return (
     <header className="korvi-top-bar" data-korvi-drag-region="" data-title-bar={titleBar}>
       <div className="korvi-top-group" data-korvi-no-drag="">
@@ -121,6 +125,17 @@ export function TopBar(props: TopBarProps) {
           workspaceId={props.workspace.id}
           role={props.workspace.role}
           onCreated={props.onBotCreated}
+          onCreateGroup={() => {
+            setCreatingGroup(true);
+          }}
+        />
+        <CreateGroupDialog
+          workspaceId={props.workspace.id}
+          open={creatingGroup}
+          onOpenChange={setCreatingGroup}
+          onCreated={(group) => {
+            props.onBotCreated(`group:${group.id}`);
+          }}
         />
         {agentSettings !== undefined && (
           <IconButton

@@ -48,6 +48,8 @@ export type ScreenAction =
       readonly fromPalette?: boolean;
     }
   | { readonly type: 'talk'; readonly agentId: string }
+  /** Closes the conversation shown, as when its group was left or deleted. */
+  | { readonly type: 'close-conversation' }
   | { readonly type: 'settings-page'; readonly page: SettingsPageId }
   /** A payment or portal page sent the person back. */
   | { readonly type: 'billing-return' }
@@ -142,6 +144,8 @@ export function screenReducer(state: ScreenState, action: ScreenAction): ScreenS
       });
     case 'talk':
       return moved({ ...state, section: 'crew', agentId: action.agentId, paletteOpen: false });
+    case 'close-conversation':
+      return { ...state, agentId: undefined, agentSettingsOpen: false };
     case 'settings-page':
       return moved({ ...state, section: 'settings', settingsPage: action.page });
     case 'billing-return':
