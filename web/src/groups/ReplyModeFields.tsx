@@ -39,8 +39,9 @@ export function ReplyModeFields({ mode, lead, bots, disabled, onChange }: ReplyM
       </label>
       {mode === 'LEAD' && bots.length > 0 && (
         <label className="korvi-group-lead">
-          <span>Lead bot</span>
+          <span aria-hidden>Lead bot</span>
           <select
+            aria-label="Lead bot"
             value={lead}
             onChange={(e) => {
               onChange('LEAD', e.target.value);
