@@ -68,7 +68,11 @@ export function RoutineSettings({ routine, bots, store, onRunStarted }: RoutineS
   const runNow = (): void => {
     void attempt('starting', async () => {
       const run = runFromWire(await routinesApi.runNow(routine.id));
-      store.changed({ ...routine, lastRun: run });
+      // Live events may have carried the run further (even to its end) before this answer came.
+      const current = store.snapshot().data?.find((r) => r.id === routine.id) ?? routine;
+      if (current.lastRun?.id !== run.id) {
+        store.changed({ ...current, lastRun: run });
+      }
       onRunStarted?.();
     });
   };
