@@ -53,7 +53,7 @@ beforeEach(() => {
 
 describe('password section of the security page', () => {
   it('mails a code, then changes the password with it and keeps the person signed in', async () => {
-    render(<SecurityPage email={EMAIL} />);
+    render(<SecurityPage email={EMAIL} workspaceId="w1" canManage />);
     screen.getByText("We'll email a code to ada@example.com to check it's you.");
     const sent = pending<{ email: string; expires_in_seconds: number }>();
     forgotPassword.mockReturnValue(sent.promise);
@@ -109,7 +109,7 @@ describe('password section of the security page', () => {
       next: 'Send a new code',
     },
   ])('keeps the form and its entries open after $what', async ({ error, sentence, next }) => {
-    render(<SecurityPage email={EMAIL} />);
+    render(<SecurityPage email={EMAIL} workspaceId="w1" canManage />);
     await openForm();
     fill('ab3d9xy2', 'a new password');
     changePassword.mockRejectedValue(error);
@@ -125,7 +125,7 @@ describe('password section of the security page', () => {
   });
 
   it('closes the form on Cancel without changing anything', async () => {
-    render(<SecurityPage email={EMAIL} />);
+    render(<SecurityPage email={EMAIL} workspaceId="w1" canManage />);
     await openForm();
     fireEvent.click(screen.getByRole('button', { name: 'Cancel' }));
     expect(screen.queryByLabelText('New password')).toBeNull();
@@ -137,7 +137,7 @@ describe('password section of the security page', () => {
     forgotPassword.mockRejectedValue(
       new ApiError('FORGOT_PASSWORD_FAILED', 'failed to queue the reset email', 500),
     );
-    render(<SecurityPage email={EMAIL} />);
+    render(<SecurityPage email={EMAIL} workspaceId="w1" canManage />);
     fireEvent.click(screen.getByRole('button', { name: 'Email me a code' }));
     await settle();
     screen.getByText("We couldn't send the email just now. Try again in a moment.");
@@ -145,7 +145,7 @@ describe('password section of the security page', () => {
   });
 
   it('is left out for a person without an email', () => {
-    render(<SecurityPage email="" />);
+    render(<SecurityPage email="" workspaceId="w1" canManage />);
     screen.getByRole('heading', { name: 'Security and SSO' });
     expect(screen.queryByRole('button', { name: 'Email me a code' })).toBeNull();
   });

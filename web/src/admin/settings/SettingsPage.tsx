@@ -4,6 +4,7 @@ import type { SessionRecord } from '../../session/store.ts';
 import BillingPage from '../billing/BillingPage.tsx';
 import MemorySettingsPage from '../../crew/MemorySettingsPage.tsx';
 import MembersPage from '../members/MembersPage.tsx';
+import ModelKeysPage from '../model-keys/ModelKeysPage.tsx';
 import SecurityPage from '../security/SecurityPage.tsx';
 import UsagePage from '../usage/UsagePage.tsx';
 import NotificationSettingsPage from '../../notifications/NotificationSettingsPage.tsx';
@@ -27,9 +28,13 @@ export interface SettingsPageProps {
 const COMING: Partial<Readonly<Record<SettingsPageId, string>>> = {
   integrations: 'Connect Slack and Microsoft Teams so people can talk to your bots there.',
   templates: 'The bots you published as templates for others to hire.',
-  'model-keys': 'Your own keys for AI model providers.',
   voice: 'The voices your bots speak with.',
 };
+
+// Owners and admins manage a workspace's keys and rules.
+function manages(workspace: WireWorkspace): boolean {
+  return workspace.role === 'OWNER' || workspace.role === 'ADMIN';
+}
 
 /** The main area of the settings section: the chosen page. */
 export default function SettingsPage({
@@ -83,7 +88,21 @@ export default function SettingsPage({
         />
       );
     case 'security':
-      return <SecurityPage email={session.user.email} />;
+      return (
+        <SecurityPage
+          email={session.user.email}
+          workspaceId={workspace.id}
+          canManage={manages(workspace)}
+        />
+      );
+    case 'model-keys':
+      return (
+        <ModelKeysPage
+          key={workspace.id}
+          workspaceId={workspace.id}
+          canManage={manages(workspace)}
+        />
+      );
     case 'notifications':
       return <NotificationSettingsPage userId={session.user.id} />;
     case 'about':
