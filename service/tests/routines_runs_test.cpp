@@ -108,7 +108,7 @@ TEST_F(RoutineRunsTest, RunsWhenItsTimeComesAndNotBeforeThenPlansTheNext) {
 
 TEST_F(RoutineRunsTest, ThreeFailedRunsInARowSwitchTheRoutineOff) {
   auto routine =
-      made("/demo error", {{"frequency", "hourly"}, {"time", "00:00"}, {"every_hours", 1}});
+      made("/demo error", {{"frequency", "hourly"}, {"time", "00:00"}, {"every_hours", 2}});
   const std::string id = routine["id"];
   Json latest = routine;
   for (int failure = 1; failure <= 3; ++failure) {
@@ -168,7 +168,7 @@ TEST_F(RoutineRunNowTest, RunNowStartsOneRunAtATimeAndStopEndsIt) {
 
 TEST_F(RoutineRunNowTest, ADueRunOverlappingTheActiveOneIsSkippedAndDeletingStopsTheRun) {
   auto routine =
-      made("/demo long", {{"frequency", "hourly"}, {"time", "00:00"}, {"every_hours", 1}});
+      made("/demo long", {{"frequency", "hourly"}, {"time", "00:00"}, {"every_hours", 2}});
   const std::string id = routine["id"];
   set_clock(ms_of(routine["next_run_at"]));
   auto running = announced_with_run("running");

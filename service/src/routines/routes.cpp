@@ -3,6 +3,7 @@
 #include "routines/routes.hpp"
 
 #include "agents/store.hpp"
+#include "billing/subscription.hpp"
 #include "core/crypto.hpp"
 #include "core/services.hpp"
 #include "core/text.hpp"
@@ -60,6 +61,24 @@ std::optional<Reply> check_bot(db::Connection& c, std::string_view agent_id,
   auto bot = agents::find_agent(c, agent_id);
   if (!bot) return internal(bot.error());
   if (!*bot || (*bot)->org_id != org_id) return bot_not_found();
+  return std::nullopt;
+}
+
+// How often a workspace's routines may run: on the Solo plan at most every two hours, on larger
+// plans every hour.
+ScheduleRules rules_for(db::Connection& c, std::string_view org_id) {
+  ScheduleRules rules;
+  auto sub = billing::current_subscription(c, org_id);
+  if (sub && *sub && (*sub)->plan_name == "Solo") rules.min_interval_hours = 2;
+  return rules;
+}
+
+// Refuses a schedule that runs more often than the routine's workspace allows.
+std::optional<Reply> check_interval(db::Connection& c, const Routine& r) {
+  Schedule checked;
+  if (auto refused = read_schedule(schedule_json(r.schedule), rules_for(c, r.org_id), checked)) {
+    return refuse(*refused);
+  }
   return std::nullopt;
 }
 
@@ -141,6 +160,7 @@ Reply create(Ctx& ctx, Scheduler& scheduler) {
       return std::move(*refused);
     }
     if (auto refused = check_bot(c, r.agent_id, r.org_id)) return std::move(*refused);
+    if (auto refused = check_interval(c, r)) return std::move(*refused);
     r.id = new_id();
     r.created_by = ctx.user().user_id;
     r.owner_id = r.created_by;
@@ -166,6 +186,11 @@ Reply update(Ctx& ctx, Scheduler& scheduler) {
     if (auto refused = apply_fields(in, r, false)) return std::move(*refused);
     if (r.agent_id != bot_before) {
       if (auto refused = check_bot(c, r.agent_id, r.org_id)) return std::move(*refused);
+    }
+    // A routine set up before its workspace's plan changed keeps running; only a new schedule
+    // is held to the plan.
+    if (!in.raw("schedule").is_null()) {
+      if (auto refused = check_interval(c, r)) return std::move(*refused);
     }
     const bool was_on = r.enabled;
     if (auto refused = read_switch(in, "enabled", r.enabled)) return std::move(*refused);
@@ -226,6 +251,7 @@ Reply run_now(Ctx& ctx, Scheduler& scheduler) {
               std::nullopt,
               std::nullopt};
     if (auto added = insert_run(c, run); !added) return internal(added.error());
+    if (auto trimmed = trim_runs(c, r.id, kRunsKept); !trimmed) return internal(trimmed.error());
     r.last_run = run;
     return ok(run_json(run));
   }));

@@ -160,6 +160,7 @@ void Scheduler::fire_one(const std::string& routine_id, std::int64_t at) {
       run.finished_at = now;
     }
     if (auto added = insert_run(c, run); !added) return added.error();
+    if (auto trimmed = trim_runs(c, routine.id, kRunsKept); !trimmed) return trimmed.error();
     routine.last_run = run;
     routine.next_run_at = next_run_ms(routine, std::max(at, now));
     if (auto saved = save_routine(c, routine); !saved) return saved.error();

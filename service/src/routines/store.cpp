@@ -117,6 +117,17 @@ Result<void> insert_run(db::Connection& c, const Run& run) {
   return {};
 }
 
+Result<void> trim_runs(db::Connection& c, std::string_view routine_id, std::int64_t keep) {
+  auto dropped = db::run(c,
+                         "DELETE FROM routine_runs WHERE routine_id = ?1 AND status NOT IN "
+                         "('queued', 'running', 'waiting') AND id NOT IN (SELECT id FROM "
+                         "routine_runs WHERE routine_id = ?1 ORDER BY created_at DESC, rowid DESC "
+                         "LIMIT ?2)",
+                         routine_id, keep);
+  if (!dropped) return dropped.error();
+  return {};
+}
+
 Result<void> save_run(db::Connection& c, const Run& run) {
   auto saved = db::run(c,
                        "UPDATE routine_runs SET status = ?2, summary = ?3, started_at = ?4, "

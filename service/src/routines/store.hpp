@@ -70,6 +70,12 @@ Result<bool> delete_routine(db::Connection& c, std::string_view id);
 Result<std::vector<Run>> runs_of(db::Connection& c, std::string_view routine_id,
                                  std::int64_t limit);
 
+/// How many of a routine's newest runs are kept; older ones are dropped as new ones come.
+inline constexpr std::int64_t kRunsKept = 100;
+
+/// Drops the routine's runs beyond its newest `keep`, never an active one. Runs inside a write.
+Result<void> trim_runs(db::Connection& c, std::string_view routine_id, std::int64_t keep);
+
 /// Stores a new run. Runs inside a write.
 Result<void> insert_run(db::Connection& c, const Run& run);
 
