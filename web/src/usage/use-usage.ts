@@ -1,6 +1,6 @@
 // A workspace's usage store: the summary under `usage:{org}`, saving the limit settings and
 // starting a top-up.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { billingApi } from '../lib/api/billing.ts';
 import { errorMessage } from '../lib/api/error-message.ts';
 import { usageApi, type UsageSettingsBody, type WireUsageSummary } from '../lib/api/usage.ts';
@@ -35,14 +35,16 @@ export function useUsage(orgId: string, streaming?: boolean): UsageStore {
   const { data, error: loadFailure, loading, reload, setData } = resource;
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | undefined>(undefined);
-  const [wasStreaming, setWasStreaming] = useState(streaming === true);
+  const wasStreaming = useRef(streaming === true);
 
-  if ((streaming === true) !== wasStreaming) {
-    setWasStreaming(streaming === true);
-    if (wasStreaming) {
+  // A reply that stopped streaming has drawn from the week, so the summary is read again.
+  useEffect(() => {
+    const now = streaming === true;
+    if (wasStreaming.current && !now) {
       reload();
     }
-  }
+    wasStreaming.current = now;
+  }, [streaming, reload]);
 
   useEffect(() => {
     const onFocus = (): void => {
