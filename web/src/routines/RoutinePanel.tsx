@@ -29,6 +29,8 @@ export interface RoutinePanelProps {
   readonly onClose: () => void;
   /** A request to show a run in the activity: the run's turn and when it was asked. */
   readonly focus?: { readonly turnId?: string | undefined; readonly at: number } | undefined;
+  /** Set when a resizable frame around the panel names it and sets its width. */
+  readonly framed?: boolean;
 }
 
 /** The panel of one routine beside the list: its state at a glance and its settings. */
@@ -39,6 +41,7 @@ export function RoutinePanel({
   store,
   onClose,
   focus,
+  framed = false,
 }: RoutinePanelProps) {
   const bot = bots.find((b) => b.id === routine.agentId);
   const botName = bot?.name ?? 'Your bot';
@@ -74,11 +77,13 @@ export function RoutinePanel({
     void store.setEnabled(routine, on).then(setSwitchError);
   };
   const next = nextRunWording(routine, new Date());
+  // Framed, the frame is the landmark; alone, the panel is one itself.
+  const Frame = framed ? 'div' : 'aside';
   return (
-    <aside
+    <Frame
       className="korvi-routine-panel"
-      aria-label={`${routine.name} routine`}
-      style={{ width: ROUTINE_PANEL_WIDTH }}
+      aria-label={framed ? undefined : `${routine.name} routine`}
+      style={framed ? undefined : { width: ROUTINE_PANEL_WIDTH }}
     >
       <header className="korvi-routine-panel-header">
         <Face
@@ -175,6 +180,6 @@ export function RoutinePanel({
           },
         ]}
       />
-    </aside>
+    </Frame>
   );
 }

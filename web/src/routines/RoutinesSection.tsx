@@ -1,4 +1,4 @@
-import { useMemo, useState } from 'react';
+import { useMemo, useState, type ReactNode } from 'react';
 import { useCrew } from '../crew/crew-store.ts';
 import type { WireAgent } from '../lib/api/agents.ts';
 import { errorMessage } from '../lib/api/error-message.ts';
@@ -22,10 +22,17 @@ export interface RoutinesSectionProps {
   readonly focus?:
     | { readonly routineId: string; readonly turnId?: string | undefined; readonly at: number }
     | undefined;
+  /** Puts the open routine's panel in a frame named `label` (the screen's resizable one). */
+  readonly panelFrame?: ((label: string, panel: ReactNode) => ReactNode) | undefined;
 }
 
 /** The routines section: the workspace's routines, or what a routine is while there are none. */
-export default function RoutinesSection({ workspaceId, onHire, focus }: RoutinesSectionProps) {
+export default function RoutinesSection({
+  workspaceId,
+  onHire,
+  focus,
+  panelFrame,
+}: RoutinesSectionProps) {
   const routines = useRoutines(workspaceId);
   const crew = useCrew(workspaceId);
   const [switchError, setSwitchError] = useState<string | undefined>(undefined);
@@ -48,6 +55,20 @@ export default function RoutinesSection({ workspaceId, onHire, focus }: Routines
     setSwitchError(undefined);
     void routines.store.setEnabled(routine, on).then(setSwitchError);
   };
+  const panelOf = (routine: Routine, framed: boolean): ReactNode => (
+    <RoutinePanel
+      key={routine.id}
+      workspaceId={workspaceId}
+      focus={focus?.routineId === routine.id ? focus : undefined}
+      routine={routine}
+      bots={crew.agents}
+      store={routines.store}
+      framed={framed}
+      onClose={() => {
+        setOpenId(undefined);
+      }}
+    />
+  );
   return (
     <section className="korvi-routines" aria-labelledby="korvi-routines-title">
       <header className="korvi-routines-header">
@@ -79,19 +100,10 @@ export default function RoutinesSection({ workspaceId, onHire, focus }: Routines
             onNewRoutine={onNewRoutine}
           />
         </div>
-        {open !== undefined && (
-          <RoutinePanel
-            key={open.id}
-            workspaceId={workspaceId}
-            focus={focus?.routineId === open.id ? focus : undefined}
-            routine={open}
-            bots={crew.agents}
-            store={routines.store}
-            onClose={() => {
-              setOpenId(undefined);
-            }}
-          />
-        )}
+        {open !== undefined &&
+          (panelFrame === undefined
+            ? panelOf(open, false)
+            : panelFrame(`${open.name} routine`, panelOf(open, true)))}
       </div>
       {creating && (
         <NewRoutineDialog

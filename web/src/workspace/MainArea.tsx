@@ -9,6 +9,7 @@ import RoutinesSection from '../routines/RoutinesSection.tsx';
 import type { SessionRecord } from '../session/store.ts';
 import { AgentPanel } from './AgentPanel.tsx';
 import { ApprovalsMain } from './RoutineAwareApprovals.tsx';
+import { RoutinePanelFrame } from './RoutinePanelFrame.tsx';
 import { TAB_ICONS, SECTION_ICONS } from './icons.tsx';
 import { SECTION_PLACEHOLDERS, TAB_PLACEHOLDERS } from './placeholders.ts';
 import { useWorkspaceNavigation } from './navigation.ts';
@@ -109,6 +110,9 @@ export function MainArea({ state, session, workspace, dispatch, onNewWorkspace }
           key={workspace.id}
           workspaceId={workspace.id}
           focus={navigation.routineFocus}
+          panelFrame={(label, panel) => (
+            <RoutinePanelFrame label={label}>{panel}</RoutinePanelFrame>
+          )}
           onHire={() => {
             navigation.goTo('marketplace', 'bots');
           }}
