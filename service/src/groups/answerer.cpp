@@ -115,7 +115,7 @@ std::string answering_bot(std::string_view text, const std::vector<Candidate>& b
   if (auto mentioned = mentioned_bot(text, bots)) return *mentioned;
   auto lead = std::find_if(bots.begin(), bots.end(),
                            [&](const Candidate& b) { return b.id == lead_bot_id; });
-  const std::string fallback = lead != bots.end() ? lead->id : bots.front().id;
+  std::string fallback = lead != bots.end() ? lead->id : bots.front().id;
   if (reply_mode != kAuto) return fallback;
   const auto scores = relevance(text, bots);
   double best = 0;
