@@ -4,6 +4,11 @@
 #include "db/query.hpp"
 
 namespace korvi::service::usage {
+namespace {
+
+constexpr std::int64_t kQuarterHourMs = 15LL * 60 * 1000;
+
+}  // namespace
 
 Result<Settings> settings_of(db::Connection& c, std::string_view org_id) {
   auto row = db::one(
@@ -32,14 +37,18 @@ Result<void> save_settings(db::Connection& c, std::string_view org_id, const Set
 
 Result<std::vector<Draw>> draws_since(db::Connection& c, std::string_view org_id,
                                       std::int64_t since) {
+  // Rows are summed per quarter hour, person and model. Every time zone's midnight falls on a
+  // quarter hour, so no sum straddles a weekly reset, and a busy week reads as a few hundred sums
+  // per person rather than one row per turn.
   return db::all(
       c,
-      "SELECT created_at, user_id, units, cheaper FROM usage_events WHERE org_id = ?1 AND "
-      "created_at >= ?2 ORDER BY created_at, rowid",
+      "SELECT created_at / ?3 * ?3 AS quarter, user_id, SUM(units), cheaper FROM usage_events "
+      "WHERE org_id = ?1 AND created_at >= ?2 GROUP BY quarter, user_id, cheaper "
+      "ORDER BY quarter",
       [](const db::Statement& s) {
         return Draw{s.integer(0), s.text(1), s.integer(2), s.integer(3) != 0};
       },
-      org_id, since);
+      org_id, since, kQuarterHourMs);
 }
 
 Result<void> open_turn(db::Connection& c, std::string_view org_id, std::string_view user_id,

@@ -26,7 +26,7 @@ struct Settings {
 Result<Settings> settings_of(db::Connection& c, std::string_view org_id);
 Result<void> save_settings(db::Connection& c, std::string_view org_id, const Settings& s);
 
-/// The ledger rows of a workspace from `since` on, oldest first.
+/// What a workspace drew from `since` on, oldest first, summed per quarter hour, person and model.
 Result<std::vector<Draw>> draws_since(db::Connection& c, std::string_view org_id,
                                       std::int64_t since);
 
