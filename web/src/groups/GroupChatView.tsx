@@ -70,8 +70,9 @@ export function GroupChatView({ workspaceId, group, onGone }: GroupChatViewProps
       if (message.role === 'user') {
         return (
           <MessageItem
-            message={message}
+            message={message.fromUser === undefined ? message : { ...message, fromUser: undefined }}
             crew={agents}
+            editable={false}
             onAnswer={onAnswer}
             onAnswerInput={onAnswerInput}
           />

@@ -1,6 +1,13 @@
 import Paperclip from 'lucide-react/icons/paperclip';
 import Mic from 'lucide-react/icons/mic';
-import { useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { ReplyBanner, type ReplyContext } from '../conversations/composer/ReplyBanner.tsx';
+import {
+  PASSAGE_QUOTE_LIMIT,
+  quoteText,
+  REPLY_QUOTE_LIMIT,
+} from '../conversations/content/index.ts';
+import { subscribeComposer } from '../conversations/view/list/composer-bridge.ts';
 import type { ConversationViewModel } from '../conversations/use-conversation.ts';
 import type { WireGroupBot } from '../lib/api/groups.ts';
 import { Button } from '../ui/Button.tsx';
@@ -22,7 +29,25 @@ export function GroupComposer({ groupName, bots, view }: GroupComposerProps) {
   const [caret, setCaret] = useState(0);
   const [highlight, setHighlight] = useState(0);
   const [hiddenFor, setHiddenFor] = useState<string | undefined>(undefined);
+  const [reply, setReply] = useState<ReplyContext | undefined>(undefined);
   const box = useRef<HTMLTextAreaElement>(null);
+  // "Reply" on a message quotes it here; edits of earlier messages are not offered in groups.
+  useEffect(
+    () =>
+      subscribeComposer((request) => {
+        if (request.kind !== 'quote') {
+          return;
+        }
+        const ask = request.label?.startsWith('Asking about') === true;
+        setReply({
+          text: request.text,
+          label: request.label,
+          max: ask ? PASSAGE_QUOTE_LIMIT : REPLY_QUOTE_LIMIT,
+        });
+        box.current?.focus();
+      }),
+    [],
+  );
   const mention = mentionQuery(draft, caret);
   const candidates = mention === undefined ? [] : mentionCandidates(bots, mention.query);
   const listOpen = candidates.length > 0 && hiddenFor !== draft;
@@ -47,9 +72,11 @@ export function GroupComposer({ groupName, bots, view }: GroupComposerProps) {
     });
   };
   const send = (): void => {
-    if (draft.trim() !== '' && view.send(draft)) {
+    const text = reply === undefined ? draft : quoteText(reply.text, draft, reply.max);
+    if (draft.trim() !== '' && view.send(text)) {
       setDraft('');
       setCaret(0);
+      setReply(undefined);
     }
   };
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>): void => {
@@ -79,6 +106,16 @@ export function GroupComposer({ groupName, bots, view }: GroupComposerProps) {
   };
   return (
     <div className="korvi-group-composer">
+      <ReplyBanner
+        reply={reply}
+        editing={false}
+        onCancelReply={() => {
+          setReply(undefined);
+        }}
+        onCancelEdit={() => {
+          setReply(undefined);
+        }}
+      />
       {listOpen && (
         <ul className="korvi-group-mentions" role="listbox" aria-label="Mention a bot">
           {candidates.map((b, i) => (

@@ -18,12 +18,14 @@ export interface MessageItemProps {
   readonly bot?: MessageBot | undefined;
   /** The workspace's bots, for the faces of other bots a message names. */
   readonly crew?: readonly MessageBot[] | undefined;
+  /** Whether the person's own message offers "Edit" (not in group chats). */
+  readonly editable?: boolean | undefined;
   /** Opens a page a card names; without it "Open" says pages come later. */
   readonly onOpenPage?: ((pageId: string) => void) | undefined;
 }
 
 /** A message: the person's, one another bot asked with, or a bot's reply with its trace. */
-export function MessageItem({ message, bot, crew, ...actions }: MessageItemProps) {
+export function MessageItem({ message, bot, crew, editable, ...actions }: MessageItemProps) {
   return (
     <li
       className={`korvi-chat-message korvi-chat-${message.role}`}
@@ -36,7 +38,7 @@ export function MessageItem({ message, bot, crew, ...actions }: MessageItemProps
         ) : message.askedBy !== undefined ? (
           <AskedMessage message={message} crew={crew} />
         ) : (
-          <UserMessage message={message} />
+          <UserMessage message={message} editable={editable} />
         )}
       </FailSafe>
     </li>

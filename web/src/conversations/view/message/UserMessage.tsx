@@ -45,7 +45,14 @@ const Time = ({ at }: { readonly at: number | undefined }) =>
   );
 
 /** A message the person wrote: files above, the quote and the text in a bubble, and the time. */
-export function UserMessage({ message }: { readonly message: ChatMessage }) {
+export function UserMessage({
+  message,
+  editable = true,
+}: {
+  readonly message: ChatMessage;
+  /** Whether "Edit" is offered; group chats offer only "Reply". */
+  readonly editable?: boolean | undefined;
+}) {
   const { quote, body } = useMemo(() => splitQuote(message.text), [message.text]);
   const files = message.attachments ?? [];
   const author = message.fromUser?.name;
@@ -64,9 +71,13 @@ export function UserMessage({ message }: { readonly message: ChatMessage }) {
           <HoverActions
             text={body}
             author={author ?? 'yourself'}
-            onEdit={() => {
-              editInComposer(message.id, message.text);
-            }}
+            onEdit={
+              editable
+                ? () => {
+                    editInComposer(message.id, message.text);
+                  }
+                : undefined
+            }
           />
         </div>
       )}
