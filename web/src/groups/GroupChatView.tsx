@@ -21,6 +21,14 @@ import '../conversations/view/conversation-view.css';
 import '../conversations/view/list/list.css';
 import './groups.css';
 
+// A group's replies show requests and question forms, but no app connections or files: those
+// belong to one person's chat with the bot.
+function groupReply(message: ChatMessage): ChatMessage {
+  return message.connections === undefined && message.attachments === undefined
+    ? message
+    : { ...message, connections: undefined, attachments: undefined };
+}
+
 /** Props of {@link GroupChatView}. */
 export interface GroupChatViewProps {
   readonly workspaceId: string;
@@ -86,7 +94,7 @@ export function GroupChatView({ workspaceId, group, onGone }: GroupChatViewProps
           <span className="korvi-group-reply-line">{replyLine(message, name)}</span>
           <ul className="korvi-group-reply-body">
             <MessageItem
-              message={message}
+              message={groupReply(message)}
               bot={bot}
               crew={agents}
               onAnswer={onAnswer}
