@@ -44,6 +44,7 @@ export const areaLayers = [
   'admin',
   'notifications',
   'groups',
+  'voice',
   'conversations',
   'usage',
   'crew',
