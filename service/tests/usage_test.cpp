@@ -157,6 +157,24 @@ TEST_F(UsageTest, AMemberCapStopsThatMemberOnly) {
   auto mine = summary(bob);
   EXPECT_GE(mine["you_percent"].get<double>(), 25);
   EXPECT_NE(mine["state"], "EXHAUSTED");
+  // A group chat is no way around the cap: Bob's message there is refused and not kept.
+  const auto other = create_bot(client, owner, org, "Rhea", "Research");
+  auto made = client.post("/api/v1/groups",
+                          {{"org_id", org},
+                           {"name", "Launch"},
+                           {"bot_ids", {bot, other}},
+                           {"user_ids", {bob.user_id}},
+                           {"reply_mode", "LEAD"},
+                           {"lead_bot_id", bot}},
+                          owner.access_token);
+  ASSERT_EQ(made.status, 201u) << made.body;
+  const std::string group = made.data()["id"];
+  bobs.send({{"action", "message"}, {"group_id", group}, {"message", "Plan my week"}},
+            bob.access_token);
+  auto in_group = bobs.expect("error");
+  EXPECT_EQ(in_group["code"], "MEMBER_USAGE_LIMIT_REACHED") << in_group.dump();
+  bobs.send({{"action", "open"}, {"group_id", group}}, bob.access_token);
+  EXPECT_EQ(bobs.expect("session")["messages"], Json::array());
 
   // The owner drew nothing yet and still gets answers; the members list puts Bob first.
   ChatSocket socket(service.port());

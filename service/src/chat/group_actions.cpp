@@ -12,6 +12,7 @@
 #include "groups/answerer.hpp"
 #include "groups/store.hpp"
 #include "groups/view.hpp"
+#include "usage/meter.hpp"
 #include "workspaces/store.hpp"
 
 namespace korvi::service::chat {
@@ -109,11 +110,19 @@ void send(ActionCtx& ctx, const groups::Group& g) {
   }
   const auto turn_id = new_id();
   const auto now = now_ms();
-  auto stored = ctx.hub.services().db.write([&](db::Connection& c) -> Result<void> {
-    return groups::add_message(
+  // The sender's week is checked and charged with the message, as in a one-to-one chat, so a
+  // group cannot be used to go past a workspace's or a member's limit.
+  auto stored = ctx.hub.services().db.write([&](db::Connection& c) -> Result<usage::Verdict> {
+    auto verdict =
+        usage::admit_turn(c, ctx.hub.services().config, g.org_id, ctx.user_id, turn_id, now);
+    if (!verdict || usage::refusal_of(*verdict)) return verdict;
+    auto added = groups::add_message(
         c, {new_id(), g.id, turn_id, "USER", req.text, {{"from_user", from_user}}, now});
+    if (!added) return added.error();
+    return verdict;
   });
   if (!stored || !*stored) return ctx.refuse("INTERNAL_ERROR", kTrouble);
+  if (auto limit = usage::refusal_of(**stored)) return ctx.refuse(limit->code, limit->message);
 
   ctx.socket.reply({{"type", "queued"}, {"turn_id", turn_id}, {"group_id", g.id}});
   // Everyone else showing the group sees the message and follows its reply.
