@@ -398,4 +398,27 @@ describe('a focus request', () => {
     );
     expect(screen.getByRole('complementary', { name: 'Recap routine' })).toBeTruthy();
   });
+
+  it('opens the activity of a run named by its turn, once the runs are there', async () => {
+    workspace += 1;
+    const org = `w${String(workspace)}`;
+    routes = {
+      [`GET /api/v1/routines?org_id=${org}`]: ok([wireRoutine({ id: 'r7', name: 'Recap' })]),
+      [`GET /api/v1/agents?org_id=${org}`]: ok([nova]),
+      'GET /api/v1/routines/r7/runs?limit=20': ok([
+        wireRun({ id: 'run-1', turn_id: 'turn-1', started_at: '2027-03-02T08:00:00Z' }),
+      ]),
+    };
+    render(
+      <RoutinesSection
+        workspaceId={org}
+        onHire={vi.fn()}
+        focus={{ routineId: 'r7', turnId: 'turn-1', at: 1 }}
+      />,
+    );
+    const panel = await screen.findByRole('complementary', { name: 'Recap routine' });
+    const activity = within(panel).getByRole('tab', { name: 'Activity' });
+    expect(activity.getAttribute('aria-selected')).toBe('true');
+    expect(within(panel).getByRole('region', { name: 'Recap activity' })).toBeTruthy();
+  });
 });
