@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev libbrotli-dev brotli nlohmann-json3-dev
   libboost-dev libboost-system-dev libsqlite3-dev sqlite3 libsodium-dev libarchive-dev
   libhowardhinnant-date-dev
-  libpocketsphinx-dev pocketsphinx-en-us flite flite1-dev libespeak-ng-dev espeak-ng
+  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us flite flite1-dev libespeak-ng-dev espeak-ng
   minisign tar gzip
   xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core
   openbox trayer python3-dbus python3-gi gir1.2-gtk-3.0
