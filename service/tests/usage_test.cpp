@@ -194,6 +194,40 @@ TEST_F(UsageTest, AMemberCapStopsThatMemberOnly) {
   EXPECT_EQ(turn(bobs, bob, bot)["type"], "done");
 }
 
+TEST_F(UsageTest, RoutineRunsDrawFromTheWeekAndFailOnceItIsUsedUp) {
+  auto made = client.post("/api/v1/routines",
+                          {{"org_id", org},
+                           {"agent_id", bot},
+                           {"name", "Check"},
+                           {"instructions", "Check the inbox"},
+                           {"schedule", {{"frequency", "daily"}, {"time", "08:00"}}},
+                           {"timezone", "UTC"}},
+                          owner.access_token);
+  ASSERT_EQ(made.status, 201u) << made.body;
+  const std::string runs = "/api/v1/routines/" + made.data()["id"].get<std::string>() + "/runs";
+  // Starts a run and waits for it to end; returns the run.
+  auto run_now = [&] {
+    auto started = client.post("/api/v1/routines/" + made.data()["id"].get<std::string>() + "/run",
+                               Json::object(), owner.access_token);
+    EXPECT_EQ(started.status, 200u) << started.body;
+    for (int i = 0; i < 250; ++i) {
+      auto last = client.get(runs + "?limit=1", owner.access_token).data()[0];
+      if (last["status"] != "queued" && last["status"] != "running") return last;
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    return Json{};
+  };
+  EXPECT_EQ(run_now()["status"], "done");
+  EXPECT_GT(summary(owner)["you_percent"].get<double>(), 0);
+
+  ChatSocket socket(service.port());
+  run_out(socket, owner);
+  auto refused = run_now();
+  EXPECT_EQ(refused["status"], "failed") << refused.dump();
+  EXPECT_EQ(refused["summary"].get<std::string>().rfind("This workspace has used its usage", 0), 0u)
+      << refused.dump();
+}
+
 TEST(UsageConcurrency, TurnsAskedForTogetherNearTheLimitOverspendByOneTurnAtMost) {
   // Replies are paced, so every ask arrives while the first turn still runs. The first charged
   // takes the most a turn can cost, so the others are refused rather than all drawing past the

@@ -18,6 +18,8 @@
 #include "routines/changes.hpp"
 #include "routines/notices.hpp"
 #include "routines/routine_turn.hpp"
+#include "usage/meter.hpp"
+#include "usage/routes.hpp"
 
 namespace korvi::service::routines {
 
@@ -277,12 +279,18 @@ void Scheduler::resumed(const std::string& routine_id, const std::string& run_id
 asio::awaitable<void> Scheduler::execute(std::shared_ptr<RoutineTurn> turn, Routine routine,
                                          Run run) {
   chat::TurnEnd end;
+  std::optional<usage::LimitRefusal> limit;
   try {
     chat::TurnRequest request;
     auto loaded = svc_.db.write([&](db::Connection& c) -> Result<bool> {
       auto bot = agents::find_agent(c, routine.agent_id);
       if (!bot) return bot.error();
       if (!*bot) return false;
+      // A run draws from its owner's week like a chat turn, so routines cannot go past a limit.
+      auto verdict = usage::admit_turn(c, svc_.config, routine.org_id, routine.owner_id,
+                                       run.turn_id, now_ms());
+      if (!verdict) return verdict.error();
+      limit = usage::refusal_of(*verdict);
       request.bot = profile_of(**bot);
       auto crew = agents::agents_of(c, routine.org_id);
       if (!crew) return crew.error();
@@ -294,6 +302,8 @@ asio::awaitable<void> Scheduler::execute(std::shared_ptr<RoutineTurn> turn, Rout
     });
     if (!loaded || !*loaded || !**loaded) {
       end = {"AGENT_NOT_FOUND", "The bot that runs this routine isn't available anymore."};
+    } else if (limit) {
+      end = {std::string(limit->code), std::string(limit->message)};
     } else {
       announce_current(routine.id);
       request.text = routine.instructions;
@@ -306,6 +316,7 @@ asio::awaitable<void> Scheduler::execute(std::shared_ptr<RoutineTurn> turn, Rout
   }
   // The conversation's followers see the run end as they see a chat turn end.
   const auto text = turn->text();
+  if (!limit) usage::charge_turn(svc_, run.turn_id, text.size());
   end_turn(turn, routine, end);
   finish(routine, std::move(run), end, text, turn->stopped());
 }
