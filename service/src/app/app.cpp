@@ -23,6 +23,7 @@
 #include "routines/routes.hpp"
 #include "uploads/routes.hpp"
 #include "usage/routes.hpp"
+#include "voice/routes.hpp"
 #include "web/static_files.hpp"
 #include "workspaces/routes.hpp"
 
@@ -73,6 +74,7 @@ App::App(Services& services, chat::Hub& chat, routines::Scheduler& routines,
   router_.add(groups::routes(chat.departures()));
   router_.add(routines::routes(routines));
   router_.add(usage::routes());
+  router_.add(voice::routes());
 }
 
 boost::asio::awaitable<Reply> App::respond(Request req) {

@@ -468,12 +468,21 @@ CREATE TABLE usage_settings (
 );
 )sql";
 
+// Each person's voice chat choices: the language they speak and a voice per bot (a JSON object).
+constexpr std::string_view kVoice = R"sql(
+CREATE TABLE voice_settings (
+  user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  language TEXT NOT NULL,
+  voices TEXT NOT NULL
+);
+)sql";
+
 }  // namespace
 
 const std::vector<std::string_view>& migrations() {
   static const std::vector<std::string_view> steps = {
       kAccounts, kWorkspaces, kBilling,         kChat,   kCrew, kFilesAndAudit, kNotifications,
-      kPages,    kRoutines,   kRoutineActivity, kGroups, kUsage};
+      kPages,    kRoutines,   kRoutineActivity, kGroups, kUsage, kVoice};
   return steps;
 }
 
