@@ -10,6 +10,7 @@
 #include "app/app.hpp"
 #include "billing/standing.hpp"
 #include "chat/hub.hpp"
+#include "computers/computers.hpp"
 #include "core/config.hpp"
 #include "core/crypto.hpp"
 #include "demo/bot.hpp"
@@ -73,14 +74,17 @@ int run(int argc, char** argv) {
       });
   const PaymentStanding payment = billing::payment_standing();
   Services services{*config, db, live, payment, {}, *dummy};
-  demo::DemoBot bot(services);
+  computers::Computers computers(
+      ioc.get_executor(), services,
+      {config->chromium, data_dir / "computers", config->computer_idle_ms}, config->computers);
+  demo::DemoBot bot(services, &computers);
   chat::Hub hub(ioc.get_executor(), services, bot);
   routines::Clock routine_clock(config->test_clock);
   routines::Scheduler scheduler(ioc.get_executor(), services, bot, routine_clock);
   const std::filesystem::path releases = config->releases_dir.empty()
                                              ? data_dir / "releases"
                                              : std::filesystem::path(config->releases_dir);
-  App app(services, hub, scheduler, web::find_web_root(config->web_dir), releases);
+  App app(services, hub, scheduler, computers, web::find_web_root(config->web_dir), releases);
   auto listener = std::make_shared<net::Listener>(ioc, app);
   if (auto opened = listener->open({address, config->port}); !opened) {
     std::cerr << "korvi-service: " << opened.error().message << "\n";

@@ -11,6 +11,7 @@
 #include "billing/routes.hpp"
 #include "chat/hub.hpp"
 #include "chat/routes.hpp"
+#include "computers/routes.hpp"
 #include "crew/routes.hpp"
 #include "dev/routes.hpp"
 #include "groups/routes.hpp"
@@ -41,7 +42,8 @@ bool is_api_path(std::string_view path) {
 }
 
 App::App(Services& services, chat::Hub& chat, routines::Scheduler& routines,
-         std::filesystem::path web_root, std::filesystem::path releases_root)
+         computers::Computers& computers, std::filesystem::path web_root,
+         std::filesystem::path releases_root)
     : svc_(services),
       // Hashing gets threads of its own, and a short line: a burst of sign-ins waits there (or is
       // told to come back) while every other request is answered.
@@ -73,6 +75,7 @@ App::App(Services& services, chat::Hub& chat, routines::Scheduler& routines,
   router_.add(pages::routes());
   router_.add(groups::routes(chat.departures()));
   router_.add(routines::routes(routines));
+  router_.add(computers::routes(computers));
   router_.add(usage::routes());
   router_.add(voice::routes());
 }

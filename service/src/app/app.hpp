@@ -16,6 +16,9 @@ class Hub;
 namespace routines {
 class Scheduler;
 }
+namespace computers {
+class Computers;
+}
 
 /// Turns requests into replies: CORS, routing, sign-in checks, and the interface's files. Puts the
 /// areas together: every route table, and the areas that follow another's events.
@@ -23,7 +26,8 @@ class App : public Site {
  public:
   /// `releases_root` holds the release server's feeds and archives, served under /desktop/.
   App(Services& services, chat::Hub& chat, routines::Scheduler& routines,
-      std::filesystem::path web_root, std::filesystem::path releases_root);
+      computers::Computers& computers, std::filesystem::path web_root,
+      std::filesystem::path releases_root);
 
   boost::asio::awaitable<Reply> respond(Request req) override;
   std::uint64_t body_limit(Method method, std::string_view target) const override;

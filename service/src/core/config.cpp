@@ -41,6 +41,10 @@ std::string help_text() {
                             moves, so a test makes time pass at once
   --usage-allowance UNITS   TEST ONLY: every workspace's weekly usage allowance, so a test can
                             run the week out in a turn or two
+  --no-computers            switch the workspaces' computers off (COMPUTER_UNAVAILABLE)
+  --chromium PATH           the browser the computers run (default /usr/bin/chromium)
+  --computer-idle-ms MS     TEST ONLY: a bot's unused tab closes after this long
+                            (default 600000, ten minutes)
   --help                    show this text
 )";
 }
@@ -61,6 +65,18 @@ Result<Config> parse_args(int argc, char** argv) {
       config.stamp_frames = true;
     } else if (flag == "--test-clock") {
       config.test_clock = true;
+    } else if (flag == "--no-computers") {
+      config.computers = false;
+    } else if (flag == "--chromium") {
+      auto v = value();
+      if (!v) return v.error();
+      config.chromium = *v;
+    } else if (flag == "--computer-idle-ms") {
+      auto v = value();
+      if (!v) return v.error();
+      auto n = number(flag, *v, 1, 86400000);
+      if (!n) return n.error();
+      config.computer_idle_ms = *n;
     } else if (flag == "--fast-hash") {
       config.hash_cost = HashCost::kTestOnlyMinimal;
     } else if (flag == "--host" || flag == "--data-dir" || flag == "--web-dir" ||

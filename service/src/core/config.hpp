@@ -30,6 +30,9 @@ struct Config {
   std::int64_t bot_pace_ms = 45;  ///< Pause between the demo bot's small pieces of text.
   bool stamp_frames = false;      ///< Benchmarks: turn frames carry `seq` and `at` (epoch µs).
   bool test_clock = false;        ///< Tests: routines follow a clock that only tests move.
+  bool computers = true;          ///< Off: every computer call answers COMPUTER_UNAVAILABLE.
+  std::string chromium = "/usr/bin/chromium";  ///< The browser the computers run.
+  std::int64_t computer_idle_ms = 600000;      ///< A bot's unused tab closes after this long.
   /// Tests: every workspace's weekly usage allowance in units; 0 keeps the plans' own.
   std::int64_t usage_allowance = 0;
   bool help = false;

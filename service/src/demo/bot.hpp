@@ -6,6 +6,10 @@
 #include "chat/bot_engine.hpp"
 #include "core/services.hpp"
 
+namespace korvi::service::computers {
+class Computers;
+}
+
 namespace korvi::service::demo {
 
 // The practice bot speaks the engine interface the chat owns.
@@ -21,12 +25,15 @@ using chat::TurnRequest;
 class DemoBot : public BotEngine {
  public:
   /// The showcases that write pages do so through `services`, which must outlive the bot.
-  explicit DemoBot(Services& services) : svc_(&services) {}
+  /// The browsing showcase opens tabs on the workspace's computer through `computers`.
+  explicit DemoBot(Services& services, computers::Computers* computers = nullptr)
+      : svc_(&services), computers_(computers) {}
 
   boost::asio::awaitable<TurnEnd> reply(const TurnRequest& request, TurnIo& io) override;
 
  private:
   Services* svc_;
+  computers::Computers* computers_;
 };
 
 /// Streams `text` as `delta` frames of one word each at the turn's pace; false when stopped.
@@ -76,6 +83,12 @@ boost::asio::awaitable<TurnEnd> demo_files(const TurnRequest& request, TurnIo& i
 boost::asio::awaitable<TurnEnd> demo_page(const TurnRequest& request, TurnIo& io, Services& svc);
 boost::asio::awaitable<TurnEnd> demo_tracker(const TurnRequest& request, TurnIo& io, Services& svc);
 boost::asio::awaitable<TurnEnd> demo_tick(const TurnRequest& request, TurnIo& io, Services& svc);
+/// The address after "/demo browse" (empty for the service's own page), when the message asks
+/// the bot to browse.
+std::optional<std::string> browse_request(std::string_view text);
+/// Opens the address in the bot's own tab on its workspace's computer, as a `browser_` tool.
+boost::asio::awaitable<TurnEnd> demo_browse(const TurnRequest& request, TurnIo& io, Services& svc,
+                                            computers::Computers& computers, std::string typed);
 /// In a group chat, hands the conversation to the bot named after "/demo handoff ".
 boost::asio::awaitable<TurnEnd> demo_handoff(const TurnRequest& request, TurnIo& io);
 
