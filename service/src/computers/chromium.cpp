@@ -1,13 +1,13 @@
 #include "computers/chromium.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <vector>
 
 #include "korvi/common/errno_error.hpp"

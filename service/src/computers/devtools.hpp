@@ -47,7 +47,7 @@ class DevTools : public std::enable_shared_from_this<DevTools> {
   template <typename Token>
   auto async_call(std::string method, Json params, std::string session, Token&& token) {
     return boost::asio::async_initiate<Token, void(Json)>(
-        [this](auto handler, std::string m, Json p, std::string s) {
+        [this](auto handler, std::string&& m, Json&& p, std::string&& s) {
           auto shared = std::make_shared<decltype(handler)>(std::move(handler));
           call(std::move(m), std::move(p), std::move(s), [shared](const Json& message) {
             auto executor = boost::asio::get_associated_executor(*shared);
