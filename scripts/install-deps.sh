@@ -40,3 +40,9 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# The app servers the service's catalog starts over stdio, pinned in their own package.json.
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+if [[ ! -x "$repo_root/tools/mcp-servers/node_modules/.bin/mcp-server-memory" ]]; then
+  (cd "$repo_root/tools/mcp-servers" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+fi
