@@ -109,6 +109,21 @@ TEST(UsageTally, LedgersAddUpToTheWeek) {
   }
 }
 
+TEST(UsageTally, ComputersDrawFromTheWeekButFromNoMembersShare) {
+  const auto monday = utc(2026, 12, 7);
+  const auto now = monday + 3 * 24 * kHour;
+  const std::vector<Draw> draws = {{monday - 1, "", 50, false, true},
+                                   {monday, "a", 30, false, false},
+                                   {monday + kHour, "", 60, false, true},
+                                   {now, "", 15, false, true}};
+  const auto week = [](std::int64_t at) { return usage::week_of(zone("UTC"), at); };
+  const auto t = usage::tally(100, draws, {}, week, now);
+  EXPECT_EQ(t.used, 105);
+  EXPECT_EQ(t.computer_used, 75);
+  EXPECT_EQ(t.by_member.size(), 1u);
+  EXPECT_EQ(t.by_member.at("a"), 30);
+}
+
 TEST(UsageTally, WeeksResetOnMondayMidnightInTheWorkspacesZone) {
   const struct {
     const char* zone;

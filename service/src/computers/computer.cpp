@@ -101,7 +101,39 @@ Json Computer::status() const {
   return {{"state", state}, {"tabs", std::move(list)}};
 }
 
+void Computer::set_start_gate(StartGate gate) {
+  std::lock_guard lock(mutex_);
+  gate_ = std::move(gate);
+}
+
+std::int64_t Computer::take_run_seconds(std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  if (running_since_ms_ != 0) {
+    run_ms_ += std::max<std::int64_t>(0, now - running_since_ms_);
+    running_since_ms_ = now;
+  }
+  const auto seconds = run_ms_ / 1000;
+  run_ms_ %= 1000;
+  return seconds;
+}
+
+void Computer::stop_clock_locked() {
+  if (running_since_ms_ == 0) return;
+  run_ms_ += std::max<std::int64_t>(0, now_ms() - running_since_ms_);
+  running_since_ms_ = 0;
+}
+
 Result<void> Computer::turn_on() {
+  StartGate gate;
+  {
+    std::lock_guard lock(mutex_);
+    if (state_ != State::kOff) return {};
+    gate = gate_;
+  }
+  // The gate reads the database, so it runs without holding the computer's lock.
+  if (gate) {
+    if (auto refused = gate()) return fail(*refused);
+  }
   std::lock_guard lock(mutex_);
   if (state_ != State::kOff) return {};
   std::error_code ec;
@@ -146,6 +178,7 @@ void Computer::launch_locked() {
                     std::lock_guard lock(self->mutex_);
                     if (self->generation_ != generation || self->state_ != State::kStarting) return;
                     self->state_ = State::kRunning;
+                    self->running_since_ms_ = now_ms();
                     self->arm_idle_timer();
                   });
 }
@@ -155,6 +188,7 @@ void Computer::turn_off() {
   start_after_stop_ = false;
   if (state_ == State::kOff) return;
   state_ = State::kOff;
+  stop_clock_locked();
   forget_tabs_locked();
   idle_timer_.cancel();
   if (!browser_) return;
@@ -183,6 +217,7 @@ void Computer::on_closed(std::uint64_t generation) {
   if (!wanted) {
     // The browser crashed or was ended from outside: the computer is off, ready to start again.
     state_ = State::kOff;
+    stop_clock_locked();
     forget_tabs_locked();
     idle_timer_.cancel();
     return;

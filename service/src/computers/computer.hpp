@@ -8,6 +8,7 @@
 #include <boost/asio/steady_timer.hpp>
 // clang-format on
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,7 +52,13 @@ class Computer : public std::enable_shared_from_this<Computer> {
   nlohmann::json status() const;
   State state() const;
 
-  /// Starts the browser unless it runs or is starting; fails when it cannot be launched.
+  /// Answers why the computer may not start now (its sentence), or nothing when it may.
+  using StartGate = std::function<std::optional<std::string>()>;
+  /// Sets the check every start passes, whoever asks for it.
+  void set_start_gate(StartGate gate);
+
+  /// Starts the browser unless it runs or is starting; fails when it cannot be launched or the
+  /// start gate refuses.
   Result<void> turn_on();
   /// Ends the browser; the profile and the files stay.
   void turn_off();
@@ -84,6 +91,10 @@ class Computer : public std::enable_shared_from_this<Computer> {
   /// The browser's process id while one runs, else -1.
   int browser_pid() const;
 
+  /// The whole seconds the computer ran since the last call (at `now_ms`, epoch milliseconds);
+  /// the part of a second left over is kept for the next call.
+  std::int64_t take_run_seconds(std::int64_t now_ms);
+
  private:
   void launch_locked();
   void on_event(std::uint64_t generation, const nlohmann::json& message);
@@ -95,6 +106,7 @@ class Computer : public std::enable_shared_from_this<Computer> {
   void arm_idle_timer();
   void close_idle_tabs();
   void touch_locked(Tab& tab);
+  void stop_clock_locked();
   Tab* find_locked(const std::string& tab_id);
   void send_locked(const Tab& tab, const std::string& method, nlohmann::json params);
 
@@ -109,6 +121,9 @@ class Computer : public std::enable_shared_from_this<Computer> {
   bool stopping_ = false;         ///< The browser was asked to close and has not exited yet.
   bool start_after_stop_ = false;
   std::map<std::string, Tab> tabs_;
+  StartGate gate_;
+  std::int64_t running_since_ms_ = 0;  ///< When the run not yet taken began; 0 while not running.
+  std::int64_t run_ms_ = 0;            ///< Running time not yet taken.
   boost::asio::steady_timer idle_timer_;
   boost::asio::steady_timer stop_timer_;
 };

@@ -10,6 +10,7 @@
 #include "core/text.hpp"
 #include "http/body.hpp"
 #include "http/upgrade.hpp"
+#include "usage/hours.hpp"
 
 namespace korvi::service::computers {
 namespace {
@@ -19,6 +20,15 @@ namespace http = boost::beast::http;
 
 /// The slowest refresh a viewer may ask for.
 constexpr std::int64_t kSlowestEveryMs = 60000;
+
+// A computer that would not start: the month's hours are used up, or the browser failed.
+Reply start_failed(const Error& error) {
+  const auto hours = usage::computer_hours_refusal();
+  if (error.message == hours.message) {
+    return fail(403, hours.code, hours.message);
+  }
+  return fail(503, "COMPUTER_FAILED", error.message);
+}
 
 Reply status_of(Computer& computer) {
   return ok(computer.status());
@@ -52,7 +62,7 @@ std::vector<Route> routes(Computers& computers) {
 
   auto status = with_computer([](Ctx&, Computer& computer) { return status_of(computer); });
   auto turn_on = with_computer([](Ctx&, Computer& computer) {
-    if (auto on = computer.turn_on(); !on) return fail(503, "COMPUTER_FAILED", on.error().message);
+    if (auto on = computer.turn_on(); !on) return start_failed(on.error());
     return status_of(computer);
   });
   auto turn_off = with_computer([](Ctx&, Computer& computer) {
@@ -82,7 +92,7 @@ std::vector<Route> routes(Computers& computers) {
     }
     auto computer = computers.of(ctx.param("org"));
     auto opened = co_await computer->open_tab(std::string(kUser), "", url);
-    if (!opened) co_return fail(503, "COMPUTER_FAILED", opened.error().message);
+    if (!opened) co_return start_failed(opened.error());
     co_return ok({{"id", *opened}}, 201);
   };
 

@@ -45,6 +45,9 @@ std::string help_text() {
   --chromium PATH           the browser the computers run (default /usr/bin/chromium)
   --computer-idle-ms MS     TEST ONLY: a bot's unused tab closes after this long
                             (default 600000, ten minutes)
+  --computer-seconds S      TEST ONLY: every workspace's monthly computer time in seconds
+  --computer-settle-ms MS   TEST ONLY: how often running computers' time is written to the
+                            usage ledger (default 300000, five minutes)
   --help                    show this text
 )";
 }
@@ -77,6 +80,12 @@ Result<Config> parse_args(int argc, char** argv) {
       auto n = number(flag, *v, 1, 86400000);
       if (!n) return n.error();
       config.computer_idle_ms = *n;
+    } else if (flag == "--computer-seconds" || flag == "--computer-settle-ms") {
+      auto v = value();
+      if (!v) return v.error();
+      auto n = number(flag, *v, 1, 86400000);
+      if (!n) return n.error();
+      (flag == "--computer-seconds" ? config.computer_seconds : config.computer_settle_ms) = *n;
     } else if (flag == "--fast-hash") {
       config.hash_cost = HashCost::kTestOnlyMinimal;
     } else if (flag == "--host" || flag == "--data-dir" || flag == "--web-dir" ||

@@ -35,6 +35,10 @@ struct Config {
   std::int64_t computer_idle_ms = 600000;      ///< A bot's unused tab closes after this long.
   /// Tests: every workspace's weekly usage allowance in units; 0 keeps the plans' own.
   std::int64_t usage_allowance = 0;
+  /// Tests: every workspace's monthly computer time in seconds; 0 keeps the plans' own.
+  std::int64_t computer_seconds = 0;
+  /// How often running computers' time is written to the usage ledger.
+  std::int64_t computer_settle_ms = 300000;
   bool help = false;
 };
 

@@ -66,9 +66,8 @@ Result<Json> summary_json(db::Connection& c, const Config& config, const Members
       {"percent_used", percent_used},
       {"budget_percent", percent_of(t.used, t.allowance)},
       {"credit_percent", percent_of(t.credit_left, t.allowance)},
-      {"ai_percent", percent_used},
-      // Computers do not draw from the week yet.
-      {"computer_percent", 0},
+      {"ai_percent", percent_of(t.used - t.computer_used, t.capacity)},
+      {"computer_percent", percent_of(t.computer_used, t.capacity)},
       {"you_percent", percent_of(mine == t.by_member.end() ? 0 : mine->second, t.capacity)},
       {"member_cap_percent",
        w.settings.member_cap_percent ? Json(*w.settings.member_cap_percent) : Json(nullptr)},

@@ -42,11 +42,11 @@ Result<std::vector<Draw>> draws_since(db::Connection& c, std::string_view org_id
   // per person rather than one row per turn.
   return db::all(
       c,
-      "SELECT created_at / ?3 * ?3 AS quarter, user_id, SUM(units), cheaper FROM usage_events "
-      "WHERE org_id = ?1 AND created_at >= ?2 GROUP BY quarter, user_id, cheaper "
-      "ORDER BY quarter",
+      "SELECT created_at / ?3 * ?3 AS quarter, user_id, SUM(units), cheaper, "
+      "kind = 'computer' AS computer FROM usage_events WHERE org_id = ?1 AND created_at >= ?2 "
+      "GROUP BY quarter, user_id, cheaper, computer ORDER BY quarter",
       [](const db::Statement& s) {
-        return Draw{s.integer(0), s.text(1), s.integer(2), s.integer(3) != 0};
+        return Draw{s.integer(0), s.text(1), s.integer(2), s.integer(3) != 0, s.integer(4) != 0};
       },
       org_id, since, kQuarterHourMs);
 }

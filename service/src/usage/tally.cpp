@@ -52,7 +52,12 @@ Tally tally(std::int64_t allowance, const std::vector<Draw>& draws,
     if (d.cheaper || d.at >= week(now).end) continue;
     const auto start = cache.start_of(d.at);
     weeks[start].used += d.units;
-    if (start == current) t.by_member[d.user_id] += d.units;
+    if (start != current) continue;
+    if (d.computer) {
+      t.computer_used += d.units;
+    } else {
+      t.by_member[d.user_id] += d.units;
+    }
   }
   for (const auto& c : credits) {
     if (c.at > now) continue;

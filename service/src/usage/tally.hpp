@@ -10,13 +10,14 @@
 
 namespace korvi::service::usage {
 
-/// One row of the ledger as the tally reads it: what one turn drew, and whether it ran on the
-/// cheaper model (which draws nothing from the week).
+/// One row of the ledger as the tally reads it: what one turn or computer interval drew, and
+/// whether it ran on the cheaper model (which draws nothing from the week).
 struct Draw {
   std::int64_t at = 0;
   std::string user_id;
   std::int64_t units = 0;
   bool cheaper = false;
+  bool computer = false;  ///< A computer's running time rather than a turn.
 };
 
 /// Top-up credit bought at `at`, in per cent of a week.
@@ -27,10 +28,11 @@ struct Credit {
 
 /// What the ledger adds up to in the current week, in units.
 struct Tally {
-  std::int64_t allowance = 0;    ///< The plan's own weekly allowance.
-  std::int64_t used = 0;         ///< Drawn this week, plan and credit together.
-  std::int64_t capacity = 0;     ///< The allowance plus the credit there was to draw this week.
-  std::int64_t credit_left = 0;  ///< Credit not drawn yet; it carries over to later weeks.
+  std::int64_t allowance = 0;      ///< The plan's own weekly allowance.
+  std::int64_t used = 0;           ///< Drawn this week, plan and credit together.
+  std::int64_t capacity = 0;       ///< The allowance plus the credit there was to draw this week.
+  std::int64_t credit_left = 0;    ///< Credit not drawn yet; it carries over to later weeks.
+  std::int64_t computer_used = 0;  ///< The part of `used` that computers drew.
   std::map<std::string, std::int64_t> by_member;  ///< This week's draws per person.
 };
 
