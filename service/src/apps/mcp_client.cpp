@@ -1,12 +1,12 @@
 #include "apps/mcp_client.hpp"
 
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 
 #include "apps/json_rpc.hpp"
 #include "korvi/common/errno_error.hpp"
@@ -42,7 +42,7 @@ McpClient::McpClient(ProcessSpec spec) : spec_(std::move(spec)) {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
-Result<void> McpClient::start(std::chrono::milliseconds timeout, std::stop_token stop) {
+Result<void> McpClient::start(std::chrono::milliseconds timeout, const std::stop_token& stop) {
   std::scoped_lock lock(mutex_);
   return start_locked(Clock::now() + timeout, stop);
 }
@@ -58,7 +58,7 @@ std::string McpClient::server_name() {
 }
 
 Result<std::vector<McpTool>> McpClient::list_tools(std::chrono::milliseconds timeout,
-                                                   std::stop_token stop) {
+                                                   const std::stop_token& stop) {
   std::scoped_lock lock(mutex_);
   const auto deadline = Clock::now() + timeout;
   if (auto started = start_locked(deadline, stop); !started) return started.error();
@@ -91,7 +91,7 @@ Result<std::vector<McpTool>> McpClient::list_tools(std::chrono::milliseconds tim
 
 Result<McpToolResult> McpClient::call_tool(const std::string& name, const json& arguments,
                                            std::chrono::milliseconds timeout,
-                                           std::stop_token stop) {
+                                           const std::stop_token& stop) {
   std::scoped_lock lock(mutex_);
   const auto deadline = Clock::now() + timeout;
   if (auto started = start_locked(deadline, stop); !started) return started.error();

@@ -35,16 +35,17 @@ struct McpToolResult {
 class McpClient {
  public:
   /// The largest single message accepted from a server; a larger one ends that server.
-  static constexpr std::size_t kMaxMessageBytes = 8U * 1024U * 1024U;
+  static constexpr std::size_t kMaxMessageBytes = std::size_t{8} * 1024 * 1024;
 
   explicit McpClient(ProcessSpec spec);
 
   /// Starts the server if it is not running and completes the `initialize` handshake.
-  Result<void> start(std::chrono::milliseconds timeout, std::stop_token stop = {});
+  Result<void> start(std::chrono::milliseconds timeout, const std::stop_token& stop = {});
   Result<std::vector<McpTool>> list_tools(std::chrono::milliseconds timeout,
-                                          std::stop_token stop = {});
+                                          const std::stop_token& stop = {});
   Result<McpToolResult> call_tool(const std::string& name, const nlohmann::json& arguments,
-                                  std::chrono::milliseconds timeout, std::stop_token stop = {});
+                                  std::chrono::milliseconds timeout,
+                                  const std::stop_token& stop = {});
   /// The running server's process id, or 0 when none runs.
   pid_t pid();
   /// The server name the last handshake reported.

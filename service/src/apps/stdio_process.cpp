@@ -1,14 +1,16 @@
 #include "apps/stdio_process.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <string_view>
 
 #include "korvi/common/errno_error.hpp"
 
@@ -32,8 +34,20 @@ Result<std::unique_ptr<StdioProcess>> StdioProcess::launch(const ProcessSpec& sp
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   std::vector<std::string> env_strings;
-  for (char** entry = environ; *entry != nullptr; ++entry) env_strings.emplace_back(*entry);
-  for (const auto& [name, value] : spec.env) env_strings.push_back(name + "=" + value);
+  // The server's own variables replace the service's of the same name: the first entry of a name
+  // is the one a program reads.
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    const auto overridden = std::any_of(spec.env.begin(), spec.env.end(), [&](const auto& pair) {
+      return text.size() > pair.first.size() && text.starts_with(pair.first) &&
+             text[pair.first.size()] == '=';
+    });
+    if (!overridden) env_strings.emplace_back(text);
+  }
+  for (const auto& [name, value] : spec.env) {
+    env_strings.push_back(name);
+    env_strings.back().append("=").append(value);
+  }
   std::vector<char*> envp;
   envp.reserve(env_strings.size() + 1);
   for (auto& entry : env_strings) envp.push_back(entry.data());
