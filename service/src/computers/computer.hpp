@@ -27,8 +27,8 @@ class DevTools;
 /// What every computer of a service shares.
 struct Settings {
   std::string chromium = "/usr/bin/chromium";
-  std::filesystem::path root;             ///< One folder per workspace beneath it.
-  std::int64_t idle_ms = 10 * 60 * 1000;  ///< A bot's tab closes after this long unused.
+  std::filesystem::path root;               ///< One folder per workspace beneath it.
+  std::int64_t idle_ms = 10LL * 60 * 1000;  ///< A bot's tab closes after this long unused.
 };
 
 /// The most tabs one bot keeps open; opening another closes its least recently used.

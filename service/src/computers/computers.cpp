@@ -37,7 +37,13 @@ Computers::Computers(boost::asio::any_io_executor executor, Services& services, 
 }
 
 Computers::~Computers() {
-  settle_timer_.cancel();
+  // Ending the service must not fail on a timer that cannot be cancelled: there is nothing left
+  // to settle for.
+  try {
+    settle_timer_.cancel();
+  } catch (const std::exception& e) {
+    std::cerr << "computers: " << e.what() << "\n";
+  }
   for (auto& [org, computer] : computers_) computer->turn_off();
 }
 
@@ -61,7 +67,8 @@ void Computers::settle() {
     all.assign(computers_.begin(), computers_.end());
   }
   const auto now = now_ms();
-  for (const auto& [org_id, computer] : all) {
+  for (const auto& [org, computer] : all) {
+    const std::string& org_id = org;
     const auto seconds = computer->take_run_seconds(now);
     if (seconds > 0) {
       auto done = services_.db.write([&](db::Connection& c) {
