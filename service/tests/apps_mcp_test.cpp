@@ -21,8 +21,7 @@ using korvi::service::apps::ProcessSpec;
 using namespace std::chrono_literals;
 
 std::filesystem::path servers_bin() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "tools" /
-         "mcp-servers" / "node_modules" / ".bin";
+  return KORVI_MCP_SERVERS_BIN;
 }
 
 ProcessSpec npm_server(const std::string& name, std::vector<std::string> args = {}) {

@@ -11,7 +11,7 @@
 namespace korvi::service::apps {
 
 /// One JSON-RPC 2.0 message read from an app server.
-struct RpcMessage {
+struct RpcMessage {  // NOLINT(bugprone-exception-escape): false find inside nlohmann::json
   enum class Kind { Response, Notification, Request };
   Kind kind = Kind::Notification;
   /// The id of a response or a request; responses to our calls always carry a number.

@@ -15,7 +15,7 @@
 namespace korvi::service::apps {
 
 /// A tool an app server offers, as its `tools/list` names it.
-struct McpTool {
+struct McpTool {  // NOLINT(bugprone-exception-escape): false find inside nlohmann::json
   std::string name;
   std::string description;
   nlohmann::json input_schema;
@@ -23,7 +23,7 @@ struct McpTool {
 
 /// What a `tools/call` answered. A tool that ran and failed answers with `is_error` set; that is
 /// a result the bot reports, not a broken server.
-struct McpToolResult {
+struct McpToolResult {  // NOLINT(bugprone-exception-escape): false find inside nlohmann::json
   std::string text;
   bool is_error = false;
   nlohmann::json content;

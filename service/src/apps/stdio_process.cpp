@@ -74,7 +74,7 @@ Result<std::unique_ptr<StdioProcess>> StdioProcess::launch(const ProcessSpec& sp
   ::setpgid(pid, pid);
   const int flags = ::fcntl(we_read.get(), F_GETFL);
   ::fcntl(we_read.get(), F_SETFL, flags | O_NONBLOCK);
-  std::unique_ptr<StdioProcess> process(new StdioProcess(pid));  // NOLINT: private constructor
+  auto process = std::make_unique<StdioProcess>(Launched{}, pid);
   process->input_ = std::move(we_write);
   process->output_ = std::move(we_read);
   return process;

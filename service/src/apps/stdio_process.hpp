@@ -41,8 +41,16 @@ class StdioProcess {
   int output() const { return output_.get(); }
 
  private:
-  explicit StdioProcess(pid_t pid) : pid_(pid) {}
+  /// Only launch() can name this, so only launch() can make the object.
+  class Launched {
+    friend class StdioProcess;
+    Launched() = default;
+  };
 
+ public:
+  StdioProcess(Launched /*only launch*/, pid_t pid) : pid_(pid) {}
+
+ private:
   pid_t pid_;
   bool reaped_ = false;
   FileDescriptor input_;

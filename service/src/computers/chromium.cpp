@@ -65,7 +65,7 @@ Result<std::unique_ptr<Chromium>> Chromium::launch(const std::string& binary,
     ::_exit(127);
   }
   ::setpgid(pid, pid);
-  std::unique_ptr<Chromium> browser(new Chromium(pid));  // NOLINT: the constructor is private
+  auto browser = std::make_unique<Chromium>(Launched{}, pid);
   browser->commands_ = std::move(to_write);
   browser->messages_ = std::move(from_read);
   return browser;

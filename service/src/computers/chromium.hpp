@@ -32,8 +32,16 @@ class Chromium {
   FileDescriptor take_messages() { return std::move(messages_); }
 
  private:
-  explicit Chromium(pid_t pid) : pid_(pid) {}
+  /// Only launch() can name this, so only launch() can make the object.
+  class Launched {
+    friend class Chromium;
+    Launched() = default;
+  };
 
+ public:
+  Chromium(Launched /*only launch*/, pid_t pid) : pid_(pid) {}
+
+ private:
   pid_t pid_;
   FileDescriptor commands_;
   FileDescriptor messages_;
