@@ -309,7 +309,10 @@ asio::awaitable<Result<std::string>> Computer::open_tab(std::string owner, std::
   devtools->call("Page.enable", Json::object(), session);
   devtools->call("Runtime.addBinding", {{"name", kTitleBinding}}, session);
   devtools->call("Page.addScriptToEvaluateOnNewDocument", {{"source", kTitleWatch}}, session);
-  devtools->call("Runtime.enable", Json::object(), session);
+  // The new page's own first load of about:blank must settle before it is sent anywhere, or it
+  // can cancel the navigation and leave the tab blank; its answer to this call comes after it.
+  method = "Runtime.enable";
+  co_await devtools->async_call(method, Json::object(), session, asio::use_awaitable);
   {
     std::lock_guard lock(mutex_);
     if (devtools_ != devtools) co_return fail("The computer was turned off.");
@@ -322,7 +325,18 @@ asio::awaitable<Result<std::string>> Computer::open_tab(std::string owner, std::
     touch_locked(tab);
     tabs_.emplace(target, std::move(tab));
   }
-  if (!url.empty()) devtools->call("Page.navigate", {{"url", url}}, session);
+  if (!url.empty()) {
+    // A navigation the blank page's own load cancelled answers with an error text: try again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Json go = {{"url", url}};
+      method = "Page.navigate";
+      auto went =
+          co_await devtools->async_call(method, std::move(go), session, asio::use_awaitable);
+      if (!DevTools::failed(went) && went["result"].value("errorText", std::string()).empty()) {
+        break;
+      }
+    }
+  }
   co_return target;
 }
 
