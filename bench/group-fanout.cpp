@@ -207,13 +207,11 @@ int main(int argc, char** argv) {
   // The scene: an owner with a paid team workspace and ten bots.
   const auto setup_started = std::chrono::steady_clock::now();
   const auto [owner, owner_id] = sign_up(api, "owner@bench.local");
-  const std::string org =
-      api.call(http::verb::post, "/api/v1/organizations", {{"name", "Bench"}, {"type", "TEAM"}},
-               owner)["id"];
-  const std::string checkout =
-      api.call(http::verb::post, "/api/v1/organizations/" + org + "/billing/checkout",
-               {{"plan_id", "team-monthly"}, {"seats", people}, {"country", "US"}},
-               owner)["checkout_url"];
+  const std::string org = api.call(http::verb::post, "/api/v1/organizations",
+                                   {{"name", "Bench"}, {"type", "TEAM"}}, owner)["id"];
+  const std::string checkout = api.call(
+      http::verb::post, "/api/v1/organizations/" + org + "/billing/checkout",
+      {{"plan_id", "team-monthly"}, {"seats", people}, {"country", "US"}}, owner)["checkout_url"];
   {
     const auto path = checkout.substr(checkout.find('/', checkout.find("//") + 2)) + "/pay";
     http::request<http::string_body> req{http::verb::post, path, 11};
@@ -258,9 +256,8 @@ int main(int argc, char** argv) {
   } else {
     for (int i = 0; i < people; ++i) viewers.emplace_back(owner, Json{{"agent_id", bots[0]}});
   }
-  const double setup_s = std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                       setup_started)
-                             .count();
+  const double setup_s =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - setup_started).count();
 
   Totals totals;
   std::vector<std::shared_ptr<Viewer>> sockets;

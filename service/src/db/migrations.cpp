@@ -481,7 +481,7 @@ CREATE TABLE voice_settings (
 
 const std::vector<std::string_view>& migrations() {
   static const std::vector<std::string_view> steps = {
-      kAccounts, kWorkspaces, kBilling,         kChat,   kCrew, kFilesAndAudit, kNotifications,
+      kAccounts, kWorkspaces, kBilling,         kChat,   kCrew,  kFilesAndAudit, kNotifications,
       kPages,    kRoutines,   kRoutineActivity, kGroups, kUsage, kVoice};
   return steps;
 }
