@@ -1,10 +1,10 @@
 // The MCP client against the real npm app servers the install script puts in tools/, and against
 // small scripted servers that misbehave in the ways real ones can.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>

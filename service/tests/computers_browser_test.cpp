@@ -414,9 +414,9 @@ TEST(ComputersAccessTest, OutsidersAndSwitchedOffComputersAreRefused) {
   EXPECT_EQ(client.get("/api/v1/computers/" + org, stranger.access_token).status, 404u);
   EXPECT_EQ(client.get("/api/v1/computers/" + org).status, 401u);
   for (const auto& token : {std::string(), stranger.access_token}) {
-    EXPECT_THROW(ScreenSocket(on.port(), "/api/v1/computers/" + org + "/tabs/x/screen" +
-                                             "?access_token=" + token),
-                 boost::system::system_error);
+    std::string target = "/api/v1/computers/" + org;
+    target += "/tabs/x/screen?access_token=" + token;
+    EXPECT_THROW(ScreenSocket(on.port(), target), boost::system::system_error);
   }
   // A member watching a tab that does not exist is told it is closed.
   ScreenSocket none(

@@ -165,6 +165,7 @@ TEST_F(GroupsTest, OnlyItsPeopleReachAGroupAndOnlyManagersChangeIt) {
 
 TEST_F(GroupsTest, RefusesBadInputAndLeavesTheGroupAsItWas) {
   std::vector<std::string> eleven;
+  eleven.reserve(11);
   for (int i = 0; i < 11; ++i) {
     eleven.push_back(create_bot(client, owner, org, "Bot " + std::to_string(i)));
   }

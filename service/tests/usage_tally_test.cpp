@@ -15,7 +15,7 @@ using usage::Credit;
 using usage::Draw;
 
 constexpr std::int64_t kHour = 60LL * 60 * 1000;
-constexpr std::int64_t kWeek = 7 * 24 * kHour;
+constexpr std::int64_t kWeek = 7LL * 24 * kHour;
 
 // Milliseconds of a UTC date and hour.
 std::int64_t utc(int y, unsigned m, unsigned d, int hour = 0, int minute = 0) {
@@ -34,8 +34,8 @@ const date::time_zone& zone(const char* name) {
 TEST(UsageTally, LedgersAddUpToTheWeek) {
   // Weeks here run from Monday 2026-12-07 00:00 UTC; "now" is Thursday of that week.
   const auto monday = utc(2026, 12, 7);
-  const auto now = monday + 3 * 24 * kHour;
-  const auto last_week = monday - 2 * 24 * kHour;
+  const auto now = monday + 3LL * 24 * kHour;
+  const auto last_week = monday - 2LL * 24 * kHour;
   const struct {
     const char* what;
     std::vector<Draw> draws;
@@ -111,7 +111,7 @@ TEST(UsageTally, LedgersAddUpToTheWeek) {
 
 TEST(UsageTally, ComputersDrawFromTheWeekButFromNoMembersShare) {
   const auto monday = utc(2026, 12, 7);
-  const auto now = monday + 3 * 24 * kHour;
+  const auto now = monday + 3LL * 24 * kHour;
   const std::vector<Draw> draws = {{monday - 1, "", 50, false, true},
                                    {monday, "a", 30, false, false},
                                    {monday + kHour, "", 60, false, true},
@@ -161,7 +161,9 @@ TEST(UsageTally, MemberCapsStopAMemberAtTheirShare) {
   w.tally.by_member = {{"a", 50}, {"b", 10}};
   const struct {
     std::optional<std::int64_t> cap;
-    bool a, b, nobody;
+    bool a = false;
+    bool b = false;
+    bool nobody = false;
   } cases[] = {
       {std::nullopt, false, false, false},
       {0, true, true, true},  // a cap of 0 stops even someone who drew nothing

@@ -105,7 +105,7 @@ TEST_F(VoiceTest, RefusesBadInputAndOtherPeoplesSessions) {
   };
   for (const auto& c : {
            Case{"only markup",
-                {{"text", "<voice lang=\"en\"><break time=\"1s\"/></voice>"}},
+                {{"text", R"(<voice lang="en"><break time="1s"/></voice>)"}},
                 400,
                 "INVALID_REQUEST_BODY"},
            Case{"100,000 characters",

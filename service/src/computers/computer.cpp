@@ -516,9 +516,7 @@ void Computer::on_event(std::uint64_t generation, const Json& message) {
       tab.title.clear();  // the new page names itself once it has loaded
     }
     broadcast_tab_locked(tab);
-  } else if (method == "Target.targetDestroyed") {
-    remove_tab_locked(params.value("targetId", std::string()));
-  } else if (method == "Target.detachedFromTarget") {
+  } else if (method == "Target.targetDestroyed" || method == "Target.detachedFromTarget") {
     remove_tab_locked(params.value("targetId", std::string()));
   }
 }
