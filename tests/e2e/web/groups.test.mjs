@@ -212,9 +212,11 @@ test("two people share a group: mentions, hand-offs, each other's messages and l
       const renamed = page.getByRole("dialog", {
         name: "Go-to-market settings",
       });
+      // The choice holds once the service has the change, so it is clicked and the lead bot
+      // choice that follows it is awaited, rather than checked at once.
       await renamed
         .getByRole("radio", { name: "The lead bot answers" })
-        .check();
+        .click();
       await renamed.getByRole("combobox", { name: "Lead bot" }).waitFor();
       await chat(second)
         .getByRole("button", { name: "Group settings" })
