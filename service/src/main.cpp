@@ -81,6 +81,7 @@ int run(int argc, char** argv) {
   chat::Hub hub(ioc.get_executor(), services, bot);
   routines::Clock routine_clock(config->test_clock);
   routines::Scheduler scheduler(ioc.get_executor(), services, bot, routine_clock);
+  bot.set_scheduler(&scheduler);
   const std::filesystem::path releases = config->releases_dir.empty()
                                              ? data_dir / "releases"
                                              : std::filesystem::path(config->releases_dir);

@@ -270,5 +270,53 @@ TEST_F(RoutinesTest, RunsAreListedNewestFirstAndTheNewestIsTheLastRun) {
   }
 }
 
+TEST_F(RoutinesTest, ABotSetsUpARoutineInAChatForItsOwnWorkspace) {
+  const std::string other_org = paid_workspace(client, stranger, "Elsewhere");
+  const std::string other_bot = create_bot(client, stranger, other_org, "Bo", "Helper");
+  // Turn frames and workspace events are read on separate sockets, since a turn's reader skips
+  // everything else.
+  ChatSocket watch(service.port());
+  watch.send({{"action", "subscribe"}, {"org_id", org}}, owner.access_token);
+  watch.expect("subscribed");
+  ChatSocket socket(service.port());
+  // The device's time zone is used when the service knows it, else UTC.
+  struct Case {
+    std::string message;
+    std::string zone;
+    std::string name;
+    std::string timezone;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"/demo routine Weekly numbers", "Asia/Tokyo", "Weekly numbers", "Asia/Tokyo"},
+           {"/demo routine", "Mars/Olympus_Mons", "Morning briefing", "UTC"},
+       }) {
+    socket.send(
+        {{"action", "message"}, {"agent_id", bot}, {"message", c.message}, {"timezone", c.zone}},
+        owner.access_token);
+    auto frames = socket.turn(socket.expect("queued")["turn_id"]);
+    ASSERT_EQ(frames.back()["type"], "done") << frames.back().dump();
+    EXPECT_NE(delta_text(frames).find(c.name), std::string::npos) << delta_text(frames);
+    auto changed = watch.expect("routines_changed");
+    EXPECT_EQ(changed["routine"]["name"], c.name);
+    EXPECT_EQ(changed["routine"]["created_by"], "bot");
+    EXPECT_EQ(changed["routine"]["agent_id"], bot);
+    EXPECT_EQ(changed["routine"]["timezone"], c.timezone);
+    EXPECT_TRUE(changed["routine"]["enabled"]);
+    EXPECT_TRUE(changed["routine"].contains("next_run_at"));
+  }
+  EXPECT_EQ(list().size(), 2u);
+
+  // Another workspace's bot sets its routine up in its own workspace only.
+  ChatSocket theirs(service.port());
+  theirs.send({{"action", "message"}, {"agent_id", other_bot}, {"message", "/demo routine"}},
+              stranger.access_token);
+  auto frames = theirs.turn(theirs.expect("queued")["turn_id"]);
+  ASSERT_EQ(frames.back()["type"], "done") << frames.back().dump();
+  EXPECT_EQ(list().size(), 2u);
+  auto their_list = client.get("/api/v1/routines?org_id=" + other_org, stranger.access_token);
+  ASSERT_EQ(their_list.data().size(), 1u) << their_list.body;
+  EXPECT_EQ(their_list.data()[0]["agent_id"], other_bot);
+}
+
 }  // namespace
 }  // namespace korvi::service::testing

@@ -56,7 +56,7 @@ constexpr std::string_view kHelp =
     "/demo busy, /demo code, /demo math, /demo diagram, /demo chart, /demo rich (all of them in "
     "one "
     "reply), /demo browse <address>, "
-    "/demo echo <text>, /demo page, /demo tracker, /demo tick <page title>.";
+    "/demo echo <text>, /demo routine [name], /demo page, /demo tracker, /demo tick <page title>.";
 
 // The word after "/demo", lower-cased, when the message starts with it.
 std::optional<std::string> showcase_word(std::string_view text) {
@@ -116,6 +116,9 @@ asio::awaitable<bool> stream_text(TurnIo& io, std::string_view text) {
 asio::awaitable<TurnEnd> DemoBot::reply(const TurnRequest& request, TurnIo& io) {
   if (auto address = browse_request(request.text); address && computers_ != nullptr) {
     co_return co_await demo_browse(request, io, *svc_, *computers_, std::move(*address));
+  }
+  if (routine_request(request.text) && scheduler_ != nullptr) {
+    co_return co_await demo_routine(request, io, *svc_, *scheduler_);
   }
   // In a group chat the message may begin by mentioning the bot; a showcase may follow it.
   std::string_view text = request.text;

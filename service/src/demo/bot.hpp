@@ -9,6 +9,9 @@
 namespace korvi::service::computers {
 class Computers;
 }
+namespace korvi::service::routines {
+class Scheduler;
+}
 
 namespace korvi::service::demo {
 
@@ -31,9 +34,14 @@ class DemoBot : public BotEngine {
 
   boost::asio::awaitable<TurnEnd> reply(const TurnRequest& request, TurnIo& io) override;
 
+  /// Routines the bot sets up in a chat are planned by `scheduler`, which runs this bot and so is
+  /// made after it; until then the bot says it cannot set routines up.
+  void set_scheduler(routines::Scheduler* scheduler) { scheduler_ = scheduler; }
+
  private:
   Services* svc_;
   computers::Computers* computers_;
+  routines::Scheduler* scheduler_ = nullptr;
 };
 
 /// Streams `text` as `delta` frames of one word each at the turn's pace; false when stopped.
@@ -89,6 +97,11 @@ std::optional<std::string> browse_request(std::string_view text);
 /// Opens the address in the bot's own tab on its workspace's computer, as a `browser_` tool.
 boost::asio::awaitable<TurnEnd> demo_browse(const TurnRequest& request, TurnIo& io, Services& svc,
                                             computers::Computers& computers, std::string typed);
+/// Whether the message asks the bot to set up a routine ("/demo routine [name]").
+bool routine_request(std::string_view text);
+/// Sets up a weekday-morning routine for the bot, as a tool step, and says when it runs.
+boost::asio::awaitable<TurnEnd> demo_routine(const TurnRequest& request, TurnIo& io, Services& svc,
+                                             routines::Scheduler& scheduler);
 /// In a group chat, hands the conversation to the bot named after "/demo handoff ".
 boost::asio::awaitable<TurnEnd> demo_handoff(const TurnRequest& request, TurnIo& io);
 

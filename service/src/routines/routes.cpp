@@ -3,7 +3,6 @@
 #include "routines/routes.hpp"
 
 #include "agents/store.hpp"
-#include "billing/subscription.hpp"
 #include "core/crypto.hpp"
 #include "core/services.hpp"
 #include "core/text.hpp"
@@ -11,6 +10,7 @@
 #include "http/body.hpp"
 #include "http/query.hpp"
 #include "routines/changes.hpp"
+#include "routines/interval_rules.hpp"
 #include "routines/scheduler.hpp"
 #include "routines/store.hpp"
 #include "workspaces/member_check.hpp"
@@ -62,15 +62,6 @@ std::optional<Reply> check_bot(db::Connection& c, std::string_view agent_id,
   if (!bot) return internal(bot.error());
   if (!*bot || (*bot)->org_id != org_id) return bot_not_found();
   return std::nullopt;
-}
-
-// How often a workspace's routines may run: on the Solo plan at most every two hours, on larger
-// plans every hour.
-ScheduleRules rules_for(db::Connection& c, std::string_view org_id) {
-  ScheduleRules rules;
-  auto sub = billing::current_subscription(c, org_id);
-  if (sub && *sub && (*sub)->plan_name == "Solo") rules.min_interval_hours = 2;
-  return rules;
 }
 
 // Refuses a schedule that runs more often than the routine's workspace allows.
