@@ -59,3 +59,8 @@ export class MicReducer {
     }
   }
 }
+
+/** Whether the platform cancels echo: every one but desktop Linux (Android counts as working). */
+export function echoCancels(userAgent: string): boolean {
+  return !userAgent.includes('Linux') || userAgent.includes('Android');
+}
