@@ -9,9 +9,9 @@ import {
   type WirePreview,
 } from '../../lib/api/billing.ts';
 import { errorMessage } from '../../lib/api/error-message.ts';
-import type { BillingReturn } from '../../state/links.ts';
 import { useResource, type Resource } from '../../state/use-resource.ts';
-import { PAYMENT_FAILED, WATCH_DONE, WATCH_LIMIT_MS, watchConfirmed, type Watch } from './rules.ts';
+import { WATCH_DONE, watchConfirmed, type Watch } from './rules.ts';
+import { usePaymentWatch } from './use-payment-watch.ts';
 
 /** The workspace's billing summary, cached under `billing:{org}`. */
 export function useSummary(orgId: string): Resource<WireBillingSummary> {
@@ -108,86 +108,35 @@ export function useBillingWatch(
   summary: Resource<WireBillingSummary>,
   onConfirmed?: (kind: Watch['kind']) => void,
 ): BillingWatch {
-  const [watch, setWatch] = useState<Watch | undefined>(undefined);
-  const [done, setDone] = useState<string | undefined>(undefined);
-  const [failure, setFailure] = useState<string | undefined>(undefined);
-  const [seen, setSeen] = useState(summary.data);
-  const [confirmed, setConfirmed] = useState<{ kind: Watch['kind'] } | undefined>(undefined);
   const { data, loading, reload } = summary;
+  const payment = usePaymentWatch<Watch, WireBillingSummary>(data, loading, reload, watchConfirmed);
   const confirmedRef = useRef(onConfirmed);
   useEffect(() => {
     confirmedRef.current = onConfirmed;
   });
-
-  // Every new summary object is a fresh load; one that arrives while a watch runs may confirm it.
-  if (data !== seen) {
-    setSeen(data);
-    if (watch !== undefined && data !== undefined && watchConfirmed(watch, data)) {
-      setWatch(undefined);
-      setDone(WATCH_DONE[watch.kind]);
-      setConfirmed({ kind: watch.kind });
-    }
-  }
-
+  const { arrived, start: startWatch } = payment;
   useEffect(() => {
-    if (confirmed !== undefined) {
-      confirmedRef.current?.(confirmed.kind);
+    if (arrived !== undefined) {
+      confirmedRef.current?.(arrived.kind);
     }
-  }, [confirmed]);
+  }, [arrived]);
 
-  useEffect(() => {
-    if (watch === undefined || loading) {
-      return undefined;
-    }
-    const timer = setTimeout(reload, 4000);
-    return () => {
-      clearTimeout(timer);
-    };
-  }, [watch, loading, data, reload]);
-
-  useEffect(() => {
-    if (watch === undefined) {
-      return undefined;
-    }
-    const timer = setTimeout(
-      () => {
-        setWatch(undefined);
-      },
-      Math.max(0, watch.startedAt + WATCH_LIMIT_MS - Date.now()),
-    );
-    const onFocus = (): void => {
-      reload();
-    };
-    window.addEventListener('focus', onFocus);
-    return () => {
-      clearTimeout(timer);
-      window.removeEventListener('focus', onFocus);
-    };
-  }, [watch, reload]);
-
-  useEffect(() => {
-    const onReturn = (event: Event): void => {
-      const status = (event as CustomEvent<BillingReturn | undefined>).detail?.status ?? '';
-      if (status === 'failed' || status === 'cancelled') {
-        setWatch(undefined);
-        setFailure(PAYMENT_FAILED);
-      }
-      reload();
-    };
-    window.addEventListener('korvi:billing-return', onReturn);
-    return () => {
-      window.removeEventListener('korvi:billing-return', onReturn);
-    };
-  }, [reload]);
-
-  const start = useCallback((kind: Watch['kind'], planBefore?: string) => {
-    setDone(undefined);
-    setFailure(undefined);
-    setWatch({ kind, startedAt: Date.now(), ...(planBefore === undefined ? {} : { planBefore }) });
-  }, []);
-  const clear = useCallback(() => {
-    setDone(undefined);
-    setFailure(undefined);
-  }, []);
-  return { watch, start, checkNow: reload, done, failure, clear };
+  const start = useCallback(
+    (kind: Watch['kind'], planBefore?: string) => {
+      startWatch({
+        kind,
+        startedAt: Date.now(),
+        ...(planBefore === undefined ? {} : { planBefore }),
+      });
+    },
+    [startWatch],
+  );
+  return {
+    watch: payment.watch,
+    start,
+    checkNow: reload,
+    done: arrived === undefined ? undefined : WATCH_DONE[arrived.kind],
+    failure: payment.failure,
+    clear: payment.clear,
+  };
 }

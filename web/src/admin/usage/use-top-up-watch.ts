@@ -1,8 +1,7 @@
 // The watch that waits for a top-up to show in the usage summary after the person went to pay.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback } from 'react';
 import type { WireUsageSummary } from '../../lib/api/usage.ts';
-import type { BillingReturn } from '../../state/links.ts';
-import { PAYMENT_FAILED, WATCH_LIMIT_MS } from '../billing/rules.ts';
+import { usePaymentWatch } from '../billing/use-payment-watch.ts';
 
 /** What the page shows once the top-up's credit arrives. */
 export const TOP_UP_ADDED = "Top-up added. It's yours until it's used.";
@@ -37,63 +36,23 @@ export function useTopUpWatch(
   loading: boolean,
   reload: () => void,
 ): TopUpWatchState {
-  const [watch, setWatch] = useState<TopUpWatch | undefined>(undefined);
-  const [notice, setNotice] = useState<string | undefined>(undefined);
-  const [failure, setFailure] = useState<string | undefined>(undefined);
-  const [seen, setSeen] = useState(summary);
-
-  if (summary !== seen) {
-    setSeen(summary);
-    if (watch !== undefined && summary !== undefined && topUpArrived(watch, summary)) {
-      setWatch(undefined);
-      setNotice(TOP_UP_ADDED);
-    }
-  }
-
-  useEffect(() => {
-    if (watch === undefined || loading) {
-      return undefined;
-    }
-    const timer = setTimeout(reload, 4000);
-    return () => {
-      clearTimeout(timer);
-    };
-  }, [watch, loading, summary, reload]);
-
-  useEffect(() => {
-    if (watch === undefined) {
-      return undefined;
-    }
-    const timer = setTimeout(
-      () => {
-        setWatch(undefined);
-      },
-      Math.max(0, watch.startedAt + WATCH_LIMIT_MS - Date.now()),
-    );
-    return () => {
-      clearTimeout(timer);
-    };
-  }, [watch]);
-
-  useEffect(() => {
-    const onReturn = (event: Event): void => {
-      const status = (event as CustomEvent<BillingReturn | undefined>).detail?.status ?? '';
-      if (status === 'failed' || status === 'cancelled') {
-        setWatch(undefined);
-        setFailure(PAYMENT_FAILED);
-      }
-      reload();
-    };
-    window.addEventListener('korvi:billing-return', onReturn);
-    return () => {
-      window.removeEventListener('korvi:billing-return', onReturn);
-    };
-  }, [reload]);
-
-  const start = useCallback((creditBefore: number) => {
-    setNotice(undefined);
-    setFailure(undefined);
-    setWatch({ startedAt: Date.now(), creditBefore });
-  }, []);
-  return { watch, start, notice, failure };
+  const payment = usePaymentWatch<TopUpWatch, WireUsageSummary>(
+    summary,
+    loading,
+    reload,
+    topUpArrived,
+  );
+  const { start: startWatch } = payment;
+  const start = useCallback(
+    (creditBefore: number) => {
+      startWatch({ startedAt: Date.now(), creditBefore });
+    },
+    [startWatch],
+  );
+  return {
+    watch: payment.watch,
+    start,
+    notice: payment.arrived === undefined ? undefined : TOP_UP_ADDED,
+    failure: payment.failure,
+  };
 }
