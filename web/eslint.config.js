@@ -46,6 +46,7 @@ export const areaLayers = [
   'groups',
   'voice',
   'conversations',
+  'computers',
   'usage',
   'crew',
   'uploads',

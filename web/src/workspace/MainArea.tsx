@@ -1,6 +1,7 @@
 import Users from 'lucide-react/icons/users';
 import SettingsPage from '../admin/settings/SettingsPage.tsx';
 import AuditLog from '../conversations/approvals/AuditLog.tsx';
+import ComputersSection from '../computers/ComputersSection.tsx';
 import ConversationView from '../conversations/ConversationView.tsx';
 import GroupConversation from '../groups/GroupConversation.tsx';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
@@ -10,8 +11,8 @@ import type { SessionRecord } from '../session/store.ts';
 import { AgentPanel } from './AgentPanel.tsx';
 import { ApprovalsMain } from './RoutineAwareApprovals.tsx';
 import { RoutinePanelFrame } from './RoutinePanelFrame.tsx';
-import { TAB_ICONS, SECTION_ICONS } from './icons.tsx';
-import { SECTION_PLACEHOLDERS, TAB_PLACEHOLDERS } from './placeholders.ts';
+import { TAB_ICONS } from './icons.tsx';
+import { TAB_PLACEHOLDERS } from './placeholders.ts';
 import { useWorkspaceNavigation } from './navigation.ts';
 import type { ScreenAction, ScreenState } from './screen-state.ts';
 import { SectionPlaceholder } from './SectionPlaceholder.tsx';
@@ -102,6 +103,8 @@ export function MainArea({ state, session, workspace, dispatch, onNewWorkspace }
       );
     case 'approvals':
       return <ApprovalsMain workspaceId={workspace.id} moves={navigation} />;
+    case 'computers':
+      return <ComputersSection key={workspace.id} workspaceId={workspace.id} />;
     case 'audit':
       return <AuditLog key={workspace.id} workspaceId={workspace.id} />;
     case 'routines':
@@ -121,10 +124,6 @@ export function MainArea({ state, session, workspace, dispatch, onNewWorkspace }
     case 'marketplace': {
       const text = TAB_PLACEHOLDERS[state.marketplaceTab];
       return <SectionPlaceholder icon={TAB_ICONS[state.marketplaceTab]} {...text} />;
-    }
-    default: {
-      const text = SECTION_PLACEHOLDERS[state.section];
-      return <SectionPlaceholder icon={SECTION_ICONS[state.section]} {...text} />;
     }
   }
 }

@@ -30,3 +30,21 @@ it('lists the sections around the help button, marks the current one and badges 
   );
   expect(screen.getByRole('button', { name: 'Approvals' }).textContent).toBe('3');
 });
+
+it('puts a live dot on Computers only while a bot has a tab there', () => {
+  const nav = (computerLive: boolean) => (
+    <NavBar
+      section="crew"
+      waitingApprovals={0}
+      computerLive={computerLive}
+      onChoose={() => undefined}
+      paletteShortcut="Ctrl+K"
+      onOpenPalette={() => undefined}
+    />
+  );
+  const view = render(nav(false));
+  const computers = screen.getByRole('button', { name: 'Computers' });
+  expect(computers.querySelector('.korvi-nav-live')).toBe(null);
+  view.rerender(nav(true));
+  expect(computers.querySelector('.korvi-nav-live')).not.toBe(null);
+});

@@ -8,6 +8,8 @@ import './nav-bar.css';
 export interface NavBarProps {
   readonly section: SectionId;
   readonly waitingApprovals: number;
+  /** Whether any bot has a tab open on the workspace computer. */
+  readonly computerLive?: boolean;
   readonly onChoose: (section: SectionId) => void;
   readonly paletteShortcut: string;
   readonly onOpenPalette: () => void;
@@ -17,6 +19,7 @@ export interface NavBarProps {
 export function NavBar({
   section,
   waitingApprovals,
+  computerLive = false,
   onChoose,
   paletteShortcut,
   onOpenPalette,
@@ -36,6 +39,9 @@ export function NavBar({
           }}
         >
           <Icon size={20} aria-hidden />
+          {entry.id === 'computers' && computerLive && (
+            <span className="korvi-nav-live" aria-hidden />
+          )}
           {badge !== undefined && (
             <span className="korvi-nav-badge" aria-hidden>
               {badge > 99 ? '99+' : badge}

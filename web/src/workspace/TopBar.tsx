@@ -2,6 +2,7 @@ import type { LucideIcon } from 'lucide-react';
 import { useState } from 'react';
 import ArrowLeft from 'lucide-react/icons/arrow-left';
 import ArrowRight from 'lucide-react/icons/arrow-right';
+import Monitor from 'lucide-react/icons/monitor';
 import PanelLeftClose from 'lucide-react/icons/panel-left-close';
 import PanelLeftOpen from 'lucide-react/icons/panel-left-open';
 import SlidersHorizontal from 'lucide-react/icons/sliders-horizontal';
@@ -45,6 +46,36 @@ export interface TopBarProps {
   /** Whether the bot settings toggle shows, and whether the panel is open. */
   readonly agentSettings: { readonly open: boolean } | undefined;
   readonly onToggleAgentSettings: () => void;
+  /** Whether the computer toggle shows, whether the computer is shown and whether the bot is on it. */
+  readonly computer?: { readonly open: boolean; readonly live: boolean } | undefined;
+  readonly onToggleComputer?: () => void;
+}
+
+// The crew view's computer toggle; while the bot works on the computer it says so.
+function ComputerToggle({
+  open,
+  live,
+  onClick,
+}: {
+  readonly open: boolean;
+  readonly live: boolean;
+  readonly onClick: () => void;
+}) {
+  const label = open ? 'Hide computer' : live ? 'Show computer (live)' : 'Show computer';
+  return (
+    <Tooltip text={live && !open ? 'This bot is working on your computer' : label} side="bottom">
+      <button
+        type="button"
+        className="korvi-top-button"
+        aria-label={label}
+        aria-pressed={open}
+        data-live={live || undefined}
+        onClick={onClick}
+      >
+        <Monitor size={18} aria-hidden />
+      </button>
+    </Tooltip>
+  );
 }
 
 function IconButton({
@@ -143,6 +174,15 @@ export function TopBar(props: TopBarProps) {
             icon={SlidersHorizontal}
             pressed={agentSettings.open}
             onClick={props.onToggleAgentSettings}
+          />
+        )}
+        {props.computer !== undefined && (
+          <ComputerToggle
+            open={props.computer.open}
+            live={props.computer.live}
+            onClick={() => {
+              props.onToggleComputer?.();
+            }}
           />
         )}
         <Bell

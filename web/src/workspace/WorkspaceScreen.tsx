@@ -1,5 +1,7 @@
 import { useCallback, useMemo, useReducer, useState } from 'react';
 import { SETTINGS_PAGES } from '../admin/settings/settings-pages.ts';
+import { anyBotTab, botTabs } from '../computers/records.ts';
+import { useComputerStatus } from '../computers/status-store.ts';
 import { TrayAttention } from '../conversations/TrayAttention.tsx';
 import { NotificationToasts } from '../notifications/NotificationToasts.tsx';
 import { PageHost } from '../pages/PageHost.tsx';
@@ -75,6 +77,9 @@ export default function WorkspaceScreen({
   const bots = useCrewBots(workspace.id);
   const waitingApprovals = useWaitingApprovals(workspace.id);
   const botIds = useMemo(() => bots.map((bot) => bot.id), [bots]);
+  // The computer's status feeds the navigation's live dot, the computer toggle, the agent panel
+  // and the chat previews; polling it here keeps it going while the workspace is open.
+  const computer = useComputerStatus(workspace.id).status;
 
   const shortcuts = useMemo(
     () => [
@@ -162,6 +167,22 @@ export default function WorkspaceScreen({
   };
   const { section, agentId } = state;
   const panelOpen = isResizable(section) && !state.panels[section].collapsed;
+  const computerBot = isBot(agentId) ? agentId : bots[0]?.id;
+  const computerOpen =
+    section === 'crew' && state.agentSettingsOpen && state.agentPanelTab === 'computer';
+  const toggleComputer = (): void => {
+    if (computerOpen) {
+      dispatch({ type: 'agent-settings', open: false });
+      return;
+    }
+    if (computerBot === undefined) {
+      return;
+    }
+    if (agentId !== computerBot) {
+      dispatch({ type: 'talk', agentId: computerBot });
+    }
+    dispatch({ type: 'agent-settings', open: true, tab: 'computer' });
+  };
 
   return (
     <NavigationContext value={navigation}>
@@ -201,11 +222,23 @@ export default function WorkspaceScreen({
             onToggleAgentSettings={() => {
               dispatch({ type: 'agent-settings', open: !state.agentSettingsOpen });
             }}
+            computer={
+              section === 'crew' && computerBot !== undefined
+                ? {
+                    open: computerOpen,
+                    live:
+                      computer?.state === 'running' &&
+                      botTabs(computer.tabs, computerBot).length > 0,
+                  }
+                : undefined
+            }
+            onToggleComputer={toggleComputer}
           />
           <div className="korvi-workspace-body">
             <NavBar
               section={section}
               waitingApprovals={waitingApprovals}
+              computerLive={anyBotTab(computer)}
               onChoose={choose}
               paletteShortcut={shortcutLabel(PALETTE_SHORTCUT, apple)}
               onOpenPalette={openPalette}
