@@ -27,23 +27,24 @@ Result<std::string> ensure_conversation(db::Connection& c, std::string_view user
   return id;
 }
 
+Json message_row(const db::Statement& s) {
+  Json m = {{"id", s.text(0)},
+            {"sender_type", s.text(1)},
+            {"content", s.text(2)},
+            {"created_at", iso_time(s.integer(4))}};
+  auto extra = Json::parse(s.text(3), nullptr, false);
+  if (extra.is_object()) {
+    for (auto& [key, value] : extra.items()) m[key] = value;
+  }
+  return m;
+}
+
 Result<Json> history(db::Connection& c, std::string_view conversation_id) {
-  auto rows = db::all(
-      c,
-      "SELECT id, sender_type, content, extra, created_at FROM (SELECT * FROM messages "
-      "WHERE conversation_id = ?1 ORDER BY seq DESC LIMIT ?2) ORDER BY seq",
-      [](const db::Statement& s) {
-        Json m = {{"id", s.text(0)},
-                  {"sender_type", s.text(1)},
-                  {"content", s.text(2)},
-                  {"created_at", iso_time(s.integer(4))}};
-        auto extra = Json::parse(s.text(3), nullptr, false);
-        if (extra.is_object()) {
-          for (auto& [key, value] : extra.items()) m[key] = value;
-        }
-        return m;
-      },
-      conversation_id, kHistoryLimit);
+  auto rows =
+      db::all(c,
+              "SELECT id, sender_type, content, extra, created_at FROM (SELECT * FROM messages "
+              "WHERE conversation_id = ?1 ORDER BY seq DESC LIMIT ?2) ORDER BY seq",
+              message_row, conversation_id, kHistoryLimit);
   if (!rows) return rows.error();
   return Json(std::move(*rows));
 }

@@ -20,6 +20,10 @@ Result<std::optional<std::string>> find_conversation(db::Connection& c, std::str
 Result<std::string> ensure_conversation(db::Connection& c, std::string_view user_id,
                                         std::string_view agent_id);
 
+/// A stored message on the wire, from a row of the columns id, sender_type, content, extra and
+/// created_at: the fields kept in `extra` (steps, cards, attachments) sit beside the others.
+Json message_row(const db::Statement& s);
+
 /// The newest messages of a conversation, oldest first, as stored messages on the wire.
 Result<Json> history(db::Connection& c, std::string_view conversation_id);
 

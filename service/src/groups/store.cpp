@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "conversations/store.hpp"
 #include "core/time.hpp"
 #include "db/query.hpp"
 
@@ -127,22 +128,11 @@ Result<void> add_message(db::Connection& c, const GroupMessage& m) {
 }
 
 Result<Json> history(db::Connection& c, std::string_view group_id, std::int64_t limit) {
-  auto rows = db::all(
-      c,
-      "SELECT id, sender_type, content, extra, created_at FROM (SELECT * FROM "
-      "group_chat_messages WHERE group_id = ?1 ORDER BY seq DESC LIMIT ?2) ORDER BY seq",
-      [](const db::Statement& s) {
-        Json m = {{"id", s.text(0)},
-                  {"sender_type", s.text(1)},
-                  {"content", s.text(2)},
-                  {"created_at", iso_time(s.integer(4))}};
-        auto extra = Json::parse(s.text(3), nullptr, false);
-        if (extra.is_object()) {
-          for (auto& [key, value] : extra.items()) m[key] = value;
-        }
-        return m;
-      },
-      group_id, limit);
+  auto rows =
+      db::all(c,
+              "SELECT id, sender_type, content, extra, created_at FROM (SELECT * FROM "
+              "group_chat_messages WHERE group_id = ?1 ORDER BY seq DESC LIMIT ?2) ORDER BY seq",
+              conversations::message_row, group_id, limit);
   if (!rows) return rows.error();
   return Json(std::move(*rows));
 }
