@@ -2,7 +2,7 @@ import { useCallback, useMemo, useRef } from 'react';
 import { Button } from '../ui/Button.tsx';
 import { ChatLimitNotice, ChatUsageMeter, type UsageDestination } from '../usage/ChatUsage.tsx';
 import { classifyLimit } from '../usage/rules.ts';
-import { Composer } from './composer/Composer.tsx';
+import { Composer, type ComposerVoice } from './composer/Composer.tsx';
 import { ConversationHeader, headerExpression } from './ConversationHeader.tsx';
 import type { ConversationHub } from './hub/hub.ts';
 import type { ChatMessage } from './hub/records.ts';
@@ -35,6 +35,8 @@ export interface ConversationViewProps {
   readonly onOpenProfile?: () => void;
   /** Opens a settings page, from the usage meter and the limit notice. */
   readonly onOpenSettings?: (page: UsageDestination) => void;
+  /** Voice chat with the bot, offered by the composer's voice button. */
+  readonly voice?: ComposerVoice;
 }
 
 /** The conversation with a bot: its messages, the live reply and the message field. */
@@ -45,6 +47,7 @@ export default function ConversationView({
   windowed = true,
   onOpenProfile,
   onOpenSettings,
+  voice,
 }: ConversationViewProps) {
   const view = useConversation(conversationId, hub);
   const summary = useConversationSummary(conversationId, hub ?? conversationHub());
@@ -156,6 +159,7 @@ export default function ConversationView({
         view={view}
         workspaceId={workspaceId}
         recipientName={bot?.name}
+        voice={voice}
       />
     </section>
   );

@@ -227,10 +227,10 @@ export class VoiceChatSession {
     }
   }
 
-  /** Leaves the conversation: the session ends and nothing of it is left. */
-  dispose(): void {
+  /** Puts an ended session's panel away; a running session is ended first. */
+  dismiss(): void {
     this.stop();
-    this.listeners.clear();
+    this.update({ ...IDLE_STATE, muted: this.current.muted });
   }
 
   private freshAddress(): Promise<string> {

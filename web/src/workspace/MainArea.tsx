@@ -2,13 +2,13 @@ import Users from 'lucide-react/icons/users';
 import SettingsPage from '../admin/settings/SettingsPage.tsx';
 import AuditLog from '../conversations/approvals/AuditLog.tsx';
 import ComputersSection from '../computers/ComputersSection.tsx';
-import ConversationView from '../conversations/ConversationView.tsx';
 import GroupConversation from '../groups/GroupConversation.tsx';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
 import { GROUP_PREFIX } from '../live/addressing.ts';
 import RoutinesSection from '../routines/RoutinesSection.tsx';
 import type { SessionRecord } from '../session/store.ts';
 import { AgentPanel } from './AgentPanel.tsx';
+import { BotConversation } from './BotConversation.tsx';
 import { ApprovalsMain } from './RoutineAwareApprovals.tsx';
 import { RoutinePanelFrame } from './RoutinePanelFrame.tsx';
 import { TAB_ICONS } from './icons.tsx';
@@ -64,19 +64,18 @@ export function MainArea({ state, session, workspace, dispatch, onNewWorkspace }
       }
       return (
         <div className="korvi-crew-main">
-          <div className="korvi-crew-conversation">
-            <ConversationView
-              key={agentId}
-              workspaceId={workspace.id}
-              conversationId={agentId}
-              onOpenProfile={() => {
-                dispatch({ type: 'agent-settings', open: true, tab: 'settings' });
-              }}
-              onOpenSettings={(page) => {
-                dispatch({ type: 'settings-page', page });
-              }}
-            />
-          </div>
+          <BotConversation
+            key={agentId}
+            userId={session.user.id}
+            workspaceId={workspace.id}
+            conversationId={agentId}
+            onOpenProfile={() => {
+              dispatch({ type: 'agent-settings', open: true, tab: 'settings' });
+            }}
+            onOpenSettings={(page) => {
+              dispatch({ type: 'settings-page', page });
+            }}
+          />
           {state.agentSettingsOpen && isBot(agentId) && (
             <AgentPanel
               workspaceId={workspace.id}

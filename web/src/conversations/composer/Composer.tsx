@@ -9,6 +9,7 @@ import {
   type KeyboardEvent,
 } from 'react';
 import ArrowUp from 'lucide-react/icons/arrow-up';
+import AudioLines from 'lucide-react/icons/audio-lines';
 import Files from 'lucide-react/icons/files';
 import Paperclip from 'lucide-react/icons/paperclip';
 import Square from 'lucide-react/icons/square';
@@ -41,6 +42,14 @@ export interface ComposerProps {
   readonly uploader?: Uploader | undefined;
   /** Replaces the page's chat-file calls (tests). */
   readonly filesService?: ChatFilesService | undefined;
+  /** Voice chat with the recipient, when the conversation offers it. */
+  readonly voice?: ComposerVoice | undefined;
+}
+
+/** Whether voice chat is on, and the button's way of starting or ending it. */
+export interface ComposerVoice {
+  readonly on: boolean;
+  readonly onVoice: () => void;
 }
 
 const MAX_BOX_HEIGHT = 200;
@@ -53,6 +62,7 @@ export function Composer({
   recipientName,
   uploader,
   filesService,
+  voice,
 }: ComposerProps) {
   const agentId = isBotChat(conversationId) ? conversationId : undefined;
   const name = recipientName ?? knownBotName(workspaceId, conversationId);
@@ -297,6 +307,18 @@ export function Composer({
             >
               <Files aria-hidden size={16} />
             </Button>
+          )}
+          {voice !== undefined && (
+            <Tooltip text={voice.on ? 'End voice chat' : 'Talk instead of typing'}>
+              <Button
+                variant="ghost"
+                aria-label={voice.on ? 'End voice chat' : 'Start voice chat'}
+                aria-pressed={voice.on}
+                onClick={voice.onVoice}
+              >
+                <AudioLines aria-hidden size={16} />
+              </Button>
+            </Tooltip>
           )}
           <span className="korvi-composer-note">Bots are AI and can make mistakes.</span>
           {workspaceId !== undefined && agentId !== undefined && (
