@@ -10,6 +10,7 @@ import UsagePage from '../usage/UsagePage.tsx';
 import NotificationSettingsPage from '../../notifications/NotificationSettingsPage.tsx';
 import WorkspacesPage from '../WorkspacesPage.tsx';
 import AboutPage from './AboutPage.tsx';
+import VoiceSettingsPage from './VoiceSettingsPage.tsx';
 import { SETTINGS_PAGES, type SettingsPageId } from './settings-pages.ts';
 import '../admin.css';
 
@@ -28,7 +29,6 @@ export interface SettingsPageProps {
 const COMING: Partial<Readonly<Record<SettingsPageId, string>>> = {
   integrations: 'Connect Slack and Microsoft Teams so people can talk to your bots there.',
   templates: 'The bots you published as templates for others to hire.',
-  voice: 'The voices your bots speak with.',
 };
 
 // Owners and admins manage a workspace's keys and rules.
@@ -105,6 +105,8 @@ export default function SettingsPage({
       );
     case 'notifications':
       return <NotificationSettingsPage userId={session.user.id} />;
+    case 'voice':
+      return <VoiceSettingsPage userId={session.user.id} />;
     case 'about':
       return <AboutPage />;
     default: {
