@@ -35,6 +35,13 @@ struct Addressed {
 /// `optional`, a frame without any addressing field yields an empty agent id.
 std::optional<Addressed> address_of(const ActionCtx& ctx, bool optional = false);
 
+/// Whether the person may act in the workspace `org_id` holds: they are an active member and its
+/// plan is paid. Refuses (and answers false) otherwise: NOT_FOUND with `not_theirs` when there is
+/// no workspace (nothing was found) or it is not theirs, so outsiders learn no more; PLAN_REQUIRED
+/// when it waits for a plan.
+bool may_act_in(const ActionCtx& ctx, const std::optional<std::string>& org_id,
+                std::string_view not_theirs);
+
 void open_conversation(ActionCtx& ctx);
 void send_message(ActionCtx& ctx);
 void answer_permission(ActionCtx& ctx);

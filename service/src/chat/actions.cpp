@@ -107,21 +107,29 @@ std::optional<Addressed> address_of(const ActionCtx& ctx, bool optional) {
     return std::nullopt;
   }
   auto bot = agents::find_agent(ctx.conn, *agent_id);
+  std::optional<std::string> org_id;
+  if (bot && *bot) org_id = (*bot)->org_id;
+  if (!may_act_in(ctx, org_id, "That bot isn't in any of your workspaces.")) return std::nullopt;
+  return Addressed{*agent_id, *org_id};
+}
+
+bool may_act_in(const ActionCtx& ctx, const std::optional<std::string>& org_id,
+                std::string_view not_theirs) {
   std::optional<workspaces::Standing> standing;
-  if (bot && *bot) {
+  if (org_id) {
     auto found =
-        workspaces::standing_in(ctx.conn, ctx.hub.services().payment, ctx.user_id, (*bot)->org_id);
+        workspaces::standing_in(ctx.conn, ctx.hub.services().payment, ctx.user_id, *org_id);
     if (found) standing = std::move(*found);
   }
   if (!standing || !standing->role) {
-    ctx.refuse("NOT_FOUND", "That bot isn't in any of your workspaces.");
-    return std::nullopt;
+    ctx.refuse("NOT_FOUND", not_theirs);
+    return false;
   }
   if (standing->unpaid) {
     ctx.refuse("PLAN_REQUIRED", "Choose a plan for this workspace first.");
-    return std::nullopt;
+    return false;
   }
-  return Addressed{*agent_id, (*bot)->org_id};
+  return true;
 }
 
 void handle_action(SocketSession& socket, Hub& hub, std::string_view text) {

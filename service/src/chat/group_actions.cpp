@@ -13,7 +13,6 @@
 #include "groups/store.hpp"
 #include "groups/view.hpp"
 #include "usage/meter.hpp"
-#include "workspaces/store.hpp"
 
 namespace korvi::service::chat {
 namespace {
@@ -36,18 +35,9 @@ std::optional<groups::Group> member_group(const ActionCtx& ctx) {
     ctx.refuse("INTERNAL_ERROR", kTrouble);
     return std::nullopt;
   }
-  std::optional<workspaces::Standing> standing;
-  if (*found && (*found)->has_person(ctx.user_id)) {
-    auto checked = workspaces::standing_in(ctx.conn, ctx.hub.services().payment, ctx.user_id,
-                                           (*found)->org_id);
-    if (checked) standing = std::move(*checked);
-  }
-  if (!standing || !standing->role) {
-    ctx.refuse("NOT_FOUND", "That group chat isn't in any of your workspaces.");
-    return std::nullopt;
-  }
-  if (standing->unpaid) {
-    ctx.refuse("PLAN_REQUIRED", "Choose a plan for this workspace first.");
+  std::optional<std::string> org_id;
+  if (*found && (*found)->has_person(ctx.user_id)) org_id = (*found)->org_id;
+  if (!may_act_in(ctx, org_id, "That group chat isn't in any of your workspaces.")) {
     return std::nullopt;
   }
   return std::move(**found);

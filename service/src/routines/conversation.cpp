@@ -9,7 +9,6 @@
 #include "routines/routine_turn.hpp"
 #include "routines/scheduler.hpp"
 #include "routines/store.hpp"
-#include "workspaces/store.hpp"
 
 namespace korvi::service::routines {
 namespace {
@@ -29,18 +28,9 @@ std::optional<Routine> reachable(chat::ActionCtx& ctx) {
     ctx.refuse("INTERNAL_ERROR", kTrouble);
     return std::nullopt;
   }
-  std::optional<workspaces::Standing> standing;
-  if (*found) {
-    auto checked = workspaces::standing_in(ctx.conn, ctx.hub.services().payment, ctx.user_id,
-                                           (*found)->org_id);
-    if (checked) standing = std::move(*checked);
-  }
-  if (!standing || !standing->role) {
-    ctx.refuse("NOT_FOUND", "That routine isn't in any of your workspaces.");
-    return std::nullopt;
-  }
-  if (standing->unpaid) {
-    ctx.refuse("PLAN_REQUIRED", "Choose a plan for this workspace first.");
+  std::optional<std::string> org_id;
+  if (*found) org_id = (*found)->org_id;
+  if (!chat::may_act_in(ctx, org_id, "That routine isn't in any of your workspaces.")) {
     return std::nullopt;
   }
   return std::move(**found);
