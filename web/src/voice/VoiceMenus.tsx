@@ -42,7 +42,7 @@ export function LanguageMenu({
   onChange,
 }: {
   choices: VoiceChoices;
-  onChange: () => void;
+  onChange: (language: string) => void;
 }) {
   const { settings, options } = choices;
   const languages = languageMenu(options);
@@ -64,7 +64,7 @@ export function LanguageMenu({
             value={settings.language}
             onValueChange={(language) => {
               choices.setLanguage(language);
-              onChange();
+              onChange(language);
             }}
           >
             <Item

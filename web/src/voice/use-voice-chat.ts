@@ -26,7 +26,7 @@ export interface VoiceChatControls {
   readonly setMuted: (muted: boolean) => void;
   readonly cycleSpeed: () => void;
   /** Tells a running session that the person picked another language. */
-  readonly languageChanged: () => void;
+  readonly languageChanged: (language: string) => void;
 }
 
 // The page's socket as the speech-to-text stream uses it.
@@ -169,7 +169,9 @@ export function useVoiceChat(
       player.setRate(next);
       setSpeed(next);
     },
-    languageChanged: () => {
+    languageChanged: (language) => {
+      // The new address is asked for at once, before the saved choice comes back through a render.
+      chosen.set({ ...chosen.get(), language });
       session.languageChanged();
     },
   };
