@@ -93,7 +93,7 @@ describe('keys', () => {
     ['Meta+V', { metaKey: true }],
     ['Ctrl+Shift+V', { ctrlKey: true, shiftKey: true }],
   ])('%s sends no key-down but still its key-up', (_, held) => {
-    const event = key(held.shiftKey === true ? 'V' : 'v', 'KeyV', 86, held);
+    const event = key('shiftKey' in held ? 'V' : 'v', 'KeyV', 86, held);
     expect(keyDownInput(event)).toBe(undefined);
     expect(keyUpInput(event)).toEqual({
       type: 'key',

@@ -1,4 +1,7 @@
 import { useCallback, useMemo, useRef } from 'react';
+import { takeOverBotTab } from '../computers/beside-store.ts';
+import { ChatPreview } from '../computers/ChatPreview.tsx';
+import { GROUP_PREFIX, ROUTINE_PREFIX } from '../live/addressing.ts';
 import { Button } from '../ui/Button.tsx';
 import { ChatLimitNotice, ChatUsageMeter, type UsageDestination } from '../usage/ChatUsage.tsx';
 import { classifyLimit } from '../usage/rules.ts';
@@ -11,6 +14,7 @@ import { conversationHub } from './hubs.ts';
 import { useConversationSummary } from './summary.ts';
 import { useConversation } from './use-conversation.ts';
 import { errorSentence } from './view/error-line.ts';
+import { latestBrowserReply } from './view/list/browser-reply.ts';
 import { dayLabel, displayRows, type DisplayRow } from './view/list/day-label.ts';
 import { ChatSkeleton, EmptyChat } from './view/list/EmptyStates.tsx';
 import { MessageList } from './view/list/MessageList.tsx';
@@ -70,6 +74,19 @@ export default function ConversationView({
     },
     [theHub, conversationId],
   );
+  // Allowing a bot's payment opens its browser tab with the person in control, to pay there.
+  const onPay = useCallback(
+    (botId: string | undefined) => {
+      takeOverBotTab(workspaceId, botId ?? conversationId);
+    },
+    [workspaceId, conversationId],
+  );
+  const botChat =
+    !conversationId.startsWith(GROUP_PREFIX) && !conversationId.startsWith(ROUTINE_PREFIX);
+  const previewOn = useMemo(
+    () => (botChat ? latestBrowserReply(view.messages) : undefined),
+    [botChat, view.messages],
+  );
   const renderRow = useCallback(
     (row: DisplayRow) =>
       row.kind === 'day' ? (
@@ -81,9 +98,15 @@ export default function ConversationView({
           crew={crew}
           onAnswer={onAnswer}
           onAnswerInput={onAnswerInput}
+          onPay={onPay}
+          computerPreview={
+            row.message.id === previewOn ? (
+              <ChatPreview workspaceId={workspaceId} botId={conversationId} />
+            ) : undefined
+          }
         />
       ),
-    [onAnswer, onAnswerInput, bot, crew, today],
+    [onAnswer, onAnswerInput, onPay, previewOn, workspaceId, conversationId, bot, crew, today],
   );
   const messageOf = useCallback(
     (key: string) => view.messages.find((message) => message.id === key),

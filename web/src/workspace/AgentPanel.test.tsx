@@ -74,7 +74,7 @@ describe('the agent panel', () => {
     ]);
     expect(screen.getByTestId('settings').textContent).toBe('Model: Auto');
     fireEvent.mouseDown(screen.getByRole('tab', { name: 'Computer' }), { button: 0 });
-    expect(screen.getByRole('tabpanel').textContent).toContain("Nova's computer will show here");
+    expect(screen.getByRole('tabpanel').textContent).toBe('Loading the computer…');
     fireEvent.click(screen.getByRole('button', { name: 'Close panel' }));
     expect(panel()).toBeNull();
   });

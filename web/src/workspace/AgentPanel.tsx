@@ -1,4 +1,5 @@
 import X from 'lucide-react/icons/x';
+import { BotComputerPanel } from '../computers/BotComputerPanel.tsx';
 import AgentSettingsTab from '../crew/AgentSettingsTab.tsx';
 import { useCrew } from '../crew/crew-store.ts';
 import { ModelPicker } from '../conversations/composer/ModelPicker.tsx';
@@ -18,11 +19,6 @@ export interface AgentPanelProps {
   readonly tab: AgentPanelTab;
   readonly width: number;
   readonly dispatch: (action: ScreenAction) => void;
-}
-
-// What the computer tab will hold, said to the person until it is filled.
-function comingText(name: string): string {
-  return `${name}'s computer will show here: the browser tab it works in, live, with a way to take over.`;
 }
 
 function isTab(value: string): value is AgentPanelTab {
@@ -83,7 +79,7 @@ export function AgentPanel({ workspaceId, agentId, tab, width, dispatch }: Agent
               ) : id === 'pages' ? (
                 <PageBrowser key={agentId} workspaceId={workspaceId} agentId={agentId} />
               ) : (
-                <p className="korvi-agent-panel-coming">{comingText(name)}</p>
+                <BotComputerPanel workspaceId={workspaceId} botId={agentId} botName={name} />
               ),
           }))}
         />

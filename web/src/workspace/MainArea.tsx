@@ -1,6 +1,7 @@
 import Users from 'lucide-react/icons/users';
 import SettingsPage from '../admin/settings/SettingsPage.tsx';
 import AuditLog from '../conversations/approvals/AuditLog.tsx';
+import { ChatWithBrowser } from '../computers/ChatWithBrowser.tsx';
 import ComputersSection from '../computers/ComputersSection.tsx';
 import GroupConversation from '../groups/GroupConversation.tsx';
 import type { WireWorkspace } from '../lib/api/organizations.ts';
@@ -64,18 +65,19 @@ export function MainArea({ state, session, workspace, dispatch, onNewWorkspace }
       }
       return (
         <div className="korvi-crew-main">
-          <BotConversation
-            key={agentId}
-            userId={session.user.id}
-            workspaceId={workspace.id}
-            conversationId={agentId}
-            onOpenProfile={() => {
-              dispatch({ type: 'agent-settings', open: true, tab: 'settings' });
-            }}
-            onOpenSettings={(page) => {
-              dispatch({ type: 'settings-page', page });
-            }}
-          />
+          <ChatWithBrowser key={agentId} workspaceId={workspace.id}>
+            <BotConversation
+              userId={session.user.id}
+              workspaceId={workspace.id}
+              conversationId={agentId}
+              onOpenProfile={() => {
+                dispatch({ type: 'agent-settings', open: true, tab: 'settings' });
+              }}
+              onOpenSettings={(page) => {
+                dispatch({ type: 'settings-page', page });
+              }}
+            />
+          </ChatWithBrowser>
           {state.agentSettingsOpen && isBot(agentId) && (
             <AgentPanel
               workspaceId={workspace.id}

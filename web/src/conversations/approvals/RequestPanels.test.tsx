@@ -57,8 +57,9 @@ describe('permission cards', () => {
     expect(screen.queryByText(/Always allow"/)).toBeNull();
   });
 
-  it('draws a payment as a payment card', () => {
+  it('draws a payment as a payment card, whose Allow once also opens the tab to pay in', () => {
     const onAnswer = vi.fn();
+    const onPay = vi.fn();
     const payment = {
       amount: 12.5,
       currency: 'USD',
@@ -67,7 +68,12 @@ describe('permission cards', () => {
       description: 'One e-book',
     };
     render(
-      <PermissionPanel request={{ ...request, payment }} botName="Nova" onAnswer={onAnswer} />,
+      <PermissionPanel
+        request={{ ...request, payment }}
+        botName="Nova"
+        onAnswer={onAnswer}
+        onPay={onPay}
+      />,
     );
     screen.getByText('Nova wants to pay');
     screen.getByText('$12.50');
@@ -76,8 +82,11 @@ describe('permission cards', () => {
       "When you allow it, you take over Nova's browser tab and pay yourself. Nova never types card details.",
     );
     expect(screen.queryByRole('button', { name: 'Always allow' })).toBeNull();
+    click('Deny');
+    expect(onPay).not.toHaveBeenCalled();
     click('Allow once');
     expect(onAnswer).toHaveBeenCalledWith('allow_once');
+    expect(onPay).toHaveBeenCalledOnce();
   });
 });
 

@@ -20,10 +20,17 @@ export interface PermissionPanelProps {
   readonly onAnswer: (decision: Decision) => void;
   /** The asking bot's name. */
   readonly botName?: string | undefined;
+  /** Opens the bot's browser tab with the person in control, once they allow a payment. */
+  readonly onPay?: (() => void) | undefined;
 }
 
 /** The card that answers a permission request, or a payment request when it carries one. */
-export function PermissionPanel({ request, onAnswer, botName = SOME_BOT }: PermissionPanelProps) {
+export function PermissionPanel({
+  request,
+  onAnswer,
+  botName = SOME_BOT,
+  onPay,
+}: PermissionPanelProps) {
   const { payment } = request;
   if (payment !== undefined) {
     return (
@@ -39,6 +46,7 @@ export function PermissionPanel({ request, onAnswer, botName = SOME_BOT }: Permi
             variant="primary"
             onClick={() => {
               onAnswer('allow_once');
+              onPay?.();
             }}
           >
             Allow once

@@ -1,5 +1,6 @@
 // One message of the conversation. The person's text stays plain; a bot's reply is parsed and drawn
 // as elements, never as HTML.
+import type { ReactNode } from 'react';
 import { FailSafe } from '../../ui/FailSafe.tsx';
 import type { ChatMessage } from '../hub/records.ts';
 import type { Decision, InputResult } from '../../live/frames.ts';
@@ -22,10 +23,21 @@ export interface MessageItemProps {
   readonly editable?: boolean | undefined;
   /** Opens a page a card names; without it "Open" says pages come later. */
   readonly onOpenPage?: ((pageId: string) => void) | undefined;
+  /** Opens the paying bot's browser tab once the person allows a payment. */
+  readonly onPay?: ((botId: string | undefined) => void) | undefined;
+  /** The live view of the bot's browser, on the reply that last used it. */
+  readonly computerPreview?: ReactNode;
 }
 
 /** A message: the person's, one another bot asked with, or a bot's reply with its trace. */
-export function MessageItem({ message, bot, crew, editable, ...actions }: MessageItemProps) {
+export function MessageItem({
+  message,
+  bot,
+  crew,
+  editable,
+  computerPreview,
+  ...actions
+}: MessageItemProps) {
   return (
     <li
       className={`korvi-chat-message korvi-chat-${message.role}`}
@@ -34,7 +46,13 @@ export function MessageItem({ message, bot, crew, editable, ...actions }: Messag
     >
       <FailSafe resetKey={message} fallback={<p className="korvi-msg-fallback">{message.text}</p>}>
         {message.role === 'assistant' ? (
-          <AssistantMessage message={message} bot={bot} crew={crew} {...actions} />
+          <AssistantMessage
+            message={message}
+            bot={bot}
+            crew={crew}
+            computerPreview={computerPreview}
+            {...actions}
+          />
         ) : message.askedBy !== undefined ? (
           <AskedMessage message={message} crew={crew} />
         ) : (

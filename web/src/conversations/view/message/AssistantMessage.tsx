@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { useMemo, type ReactNode } from 'react';
 import { Face } from '../../../faces/Face.tsx';
 import { plainText } from '../../content/index.ts';
 import type { ChatMessage } from '../../hub/records.ts';
@@ -17,12 +17,20 @@ export interface AssistantMessageProps extends Omit<ReplyExtrasProps, 'botId' | 
   /** The bot of the conversation; a group reply names its own in `agentId`. */
   readonly bot?: MessageBot | undefined;
   readonly crew?: readonly MessageBot[] | undefined;
+  /** The live view of the bot's browser, on the reply that last used it. */
+  readonly computerPreview?: ReactNode;
 }
 
 const FACE_SIZE = 32;
 
 /** A bot's reply: thinking line, trace only, or face, trace, talks, body and extras. */
-export function AssistantMessage({ message, bot, crew, ...extras }: AssistantMessageProps) {
+export function AssistantMessage({
+  message,
+  bot,
+  crew,
+  computerPreview,
+  ...extras
+}: AssistantMessageProps) {
   const form = assistantForm(message);
   const authorId = message.agentId ?? bot?.id;
   const author = crew?.find((b) => b.id === authorId) ?? bot;
@@ -53,6 +61,7 @@ export function AssistantMessage({ message, bot, crew, ...extras }: AssistantMes
         <div className="korvi-msg-main">
           <Trace message={message} />
           {talks}
+          {computerPreview}
           {extrasPart}
         </div>
       </div>
@@ -64,6 +73,7 @@ export function AssistantMessage({ message, bot, crew, ...extras }: AssistantMes
       <div className="korvi-msg-main">
         <Trace message={message} />
         {talks}
+        {computerPreview}
         <FullBody message={message} author={author?.name ?? 'Bot'} />
         {extrasPart}
         {message.stopped === true && <p className="korvi-msg-stopped">Stopped</p>}

@@ -15,6 +15,8 @@ export interface ReplyExtrasProps {
   readonly onAnswer: (turnId: string, callId: string, decision: Decision) => void;
   readonly onAnswerInput: (turnId: string, callId: string, result: InputResult | undefined) => void;
   readonly onOpenPage?: ((pageId: string) => void) | undefined;
+  /** Opens the paying bot's browser tab once the person allows a payment. */
+  readonly onPay?: ((botId: string | undefined) => void) | undefined;
 }
 
 /** What follows a reply's body: open requests, app connections, cards and files. */
@@ -25,6 +27,7 @@ export function ReplyExtras({
   onAnswer,
   onAnswerInput,
   onOpenPage,
+  onPay,
 }: ReplyExtrasProps) {
   const { permission, input } = message;
   return (
@@ -35,6 +38,9 @@ export function ReplyExtras({
           botName={botName}
           onAnswer={(decision) => {
             onAnswer(permission.turnId, permission.callId, decision);
+          }}
+          onPay={() => {
+            onPay?.(botId);
           }}
         />
       )}
