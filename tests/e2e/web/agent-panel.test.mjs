@@ -39,7 +39,7 @@ test("the chat header's name opens the agent panel, whose tabs switch and which 
 
     // Each other tab shows its list, or says what comes there.
     for (const [tab, text] of [
-      ['Computer', "Nova's computer"],
+      ['Computer', 'It turns on by itself when Nova needs the browser, terminal or files.'],
       ['Files', 'ask Nova to make you a spreadsheet, a document or a report'],
       ['Pages', 'Plans, reports and trackers you and Nova keep up to date'],
     ]) {

@@ -1,0 +1,134 @@
+// The workspace computer in Chromium against the real service and its real headless browser: the
+// practice bot opens a page this test serves, the chat's preview shows it, the person takes the
+// tab over, clicks and types into the page through the screen, and hands it back.
+import assert from "node:assert/strict";
+import { createServer } from "node:http";
+import { after, before, test } from "node:test";
+import { conversation, DEMO, openChat, send } from "./chats.mjs";
+import {
+  signInOnPage,
+  useServiceAndBrowser,
+  waitForWorkspace,
+  withPage,
+} from "./support.mjs";
+
+const shared = useServiceAndBrowser(["--demo", "--bot-pace-ms", "20"]);
+
+// A page whose button and field report to this server what the person did on them. The button
+// covers the top half of the 1280×800 screen and the field a band below it.
+const PAGE = `<!doctype html>
+<html><head><title>Test shop</title><style>
+  body { margin: 0; }
+  button { position: absolute; left: 0; top: 0; width: 100vw; height: 400px; font-size: 40px; }
+  input { position: absolute; left: 0; top: 500px; width: 100vw; height: 200px; font-size: 40px; }
+</style></head><body>
+  <button onclick="fetch('/clicked')">Pay</button>
+  <input oninput="fetch('/typed?v=' + encodeURIComponent(this.value))" aria-label="Note">
+</body></html>`;
+
+const seen = { clicks: 0, typed: "" };
+let site;
+let siteOrigin;
+before(async () => {
+  site = createServer((request, response) => {
+    const url = new URL(request.url, "http://page");
+    if (url.pathname === "/clicked") {
+      seen.clicks += 1;
+    } else if (url.pathname === "/typed") {
+      seen.typed = url.searchParams.get("v") ?? "";
+    }
+    response.writeHead(200, { "content-type": "text/html" });
+    response.end(url.pathname === "/" ? PAGE : "");
+  });
+  await new Promise((resolve) => site.listen(0, "127.0.0.1", resolve));
+  siteOrigin = `http://127.0.0.1:${site.address().port}`;
+});
+after(() => new Promise((resolve) => site.close(resolve)));
+
+async function until(check, what, ms = 20000) {
+  const end = Date.now() + ms;
+  while (!check()) {
+    if (Date.now() > end) {
+      throw new Error(`timed out waiting for ${what}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+// Clicks the shown screen at a share of its width and height.
+async function clickScreen(page, screen, sx, sy) {
+  const box = await screen.boundingBox();
+  await page.mouse.click(box.x + box.width * sx, box.y + box.height * sy);
+}
+
+test("the bot's tab shows in the chat, the person takes it over, clicks and types, and hands it back", (t) =>
+  withPage(t, shared.browser, shared.service, async (page) => {
+    await page.setViewportSize({ width: 1500, height: 900 });
+    await signInOnPage(page, DEMO.email, DEMO.password);
+    await waitForWorkspace(page);
+    await openChat(page, "Nova");
+    const chat = conversation(page);
+
+    await send(page, `/demo browse ${siteOrigin}/`);
+    const preview = chat.getByRole("button", {
+      name: "Open the browser beside the chat",
+    });
+    await preview.getByText("Test shop").waitFor({ timeout: 60000 });
+    await preview.locator("img").waitFor();
+    // The navigation's Computers button shows a bot is at work there.
+    await page
+      .getByRole("navigation", { name: "Main" })
+      .getByRole("button", { name: "Computers" })
+      .locator(".korvi-nav-live")
+      .waitFor();
+    await page.getByRole("button", { name: "Show computer (live)" }).waitFor();
+
+    await preview.click();
+    const browser = page.getByRole("region", { name: "Browser" });
+    await browser.getByText("Nova is driving").waitFor();
+    await browser
+      .getByText("Watching Nova. Take over to click and type yourself.")
+      .waitFor();
+    const screen = browser.getByRole("img", { name: "Screen of Test shop" });
+    await screen.locator("img").waitFor();
+
+    // Clicks while the bot drives go nowhere.
+    await clickScreen(page, screen, 0.5, 0.25);
+    await browser.getByRole("button", { name: "Take over" }).click();
+    await browser.getByText("You're in control", { exact: true }).waitFor();
+    await browser
+      .getByText(
+        "Nova waits while you're in control. Finish the step, then hand it back.",
+      )
+      .waitFor();
+    assert.equal(seen.clicks, 0);
+
+    const driven = browser.getByRole("application", {
+      name: "Screen of Test shop",
+    });
+    await clickScreen(page, driven, 0.5, 0.25);
+    await until(() => seen.clicks === 1, "the click on the page");
+    await clickScreen(page, driven, 0.5, 0.75);
+    await page.keyboard.type("hello");
+    await until(() => seen.typed === "hello", "the typing on the page");
+
+    // Handing back lets the bot read the page and finish its reply.
+    await browser.getByRole("button", { name: "Hand back" }).click();
+    await browser.getByText("Nova is driving").waitFor();
+    await chat
+      .getByRole("button", { name: "Stop reply" })
+      .waitFor({ state: "detached", timeout: 30000 });
+    await browser.getByRole("button", { name: "Close browser" }).click();
+    await browser.waitFor({ state: "detached" });
+
+    // The Computers section lists the tab with the bot's name.
+    await page
+      .getByRole("navigation", { name: "Main" })
+      .getByRole("button", { name: "Computers" })
+      .click();
+    await page.getByText("1 bot working").waitFor();
+    const card = page.getByRole("list", { name: "Tabs" }).getByRole("listitem");
+    await card.getByText("Nova").waitFor();
+    await card.getByText("Live").waitFor();
+    await card.getByText("Test shop").waitFor();
+  }));
