@@ -4,20 +4,26 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/http/write.hpp>
 #include <map>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "agents/store.hpp"
 #include "core/services.hpp"
 #include "core/text.hpp"
 #include "core/time.hpp"
 #include "http/body.hpp"
+#include "http/upgrade.hpp"
 #include "voice/sessions.hpp"
 #include "voice/store.hpp"
+#include "voice/stt_socket.hpp"
 #include "voice/synth.hpp"
 #include "workspaces/member_check.hpp"
 
@@ -110,10 +116,25 @@ Json options_json() {
   return {{"languages", languages}, {"voices", list}};
 }
 
+// Answers a socket request that is refused before it becomes a socket.
+void refuse_socket(Upgrading& up, const Reply& reply) {
+  namespace http = boost::beast::http;
+  http::response<http::string_body> res{static_cast<http::status>(reply.status), 11};
+  res.set(http::field::content_type, reply.content_type);
+  res.body() = reply.body;
+  res.prepare_payload();
+  boost::beast::error_code ignored;
+  http::write(up.socket, res, ignored);
+  up.socket.shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+}
+
 }  // namespace
 
 std::vector<Route> routes() {
   auto sessions = std::make_shared<Sessions>();
+  // Recognition gets threads of its own, so that speech being decoded never holds up requests.
+  auto recognition =
+      std::make_shared<boost::asio::thread_pool>(std::max(1U, std::thread::hardware_concurrency()));
 
   auto start = [sessions](Ctx& ctx) -> Reply {
     BodyReader in(ctx.req);
@@ -175,6 +196,22 @@ std::vector<Route> routes() {
     return Reply{204, {}, "text/plain", {}};
   };
 
+  // The address itself is the credential, as the client opens it without its access token: a
+  // token that is not the session's current one finds nothing.
+  auto listen = [sessions, recognition](Upgrading& up) {
+    const auto target = std::string(up.request.target());
+    const auto parts = split_path(target.substr(0, target.find('?')));
+    // /api/v1/voice/stt/{token}
+    Session session;
+    if (parts.size() != 5 || sessions->find_stt(parts[4], now_ms(), &session) == Lookup::kMissing) {
+      return refuse_socket(up, not_found("This speech-to-text address is not valid anymore."));
+    }
+    // An expired session still gets its socket, to hear why it ends.
+    std::make_shared<SttSocket>(std::move(up.socket), sessions, std::move(session),
+                                recognition->get_executor())
+        ->run(std::move(up.request));
+  };
+
   auto options = [](Ctx&) -> Reply { return ok(options_json()); };
 
   auto read_settings = [](Ctx& ctx) -> Reply {
@@ -233,6 +270,7 @@ std::vector<Route> routes() {
       {Method::kGet, "/api/v1/voice/options", Access::kUser, options},
       {Method::kGet, "/api/v1/voice/settings", Access::kUser, read_settings},
       {Method::kPatch, "/api/v1/voice/settings", Access::kUser, save},
+      {Method::kGet, "/api/v1/voice/stt/{token}", Access::kPublic, nullptr, kJsonBodyLimit, listen},
   };
 }
 

@@ -26,6 +26,16 @@ Lookup Sessions::find(std::string_view id, std::string_view user_id, std::int64_
   return Lookup::kFound;
 }
 
+Lookup Sessions::find_stt(std::string_view token, std::int64_t now, Session* out) {
+  const std::scoped_lock hold(lock_);
+  for (const auto& [id, session] : sessions_) {
+    if (!equal_constant_time(session.stt_token, token)) continue;
+    if (out != nullptr) *out = session;
+    return session.expires_at <= now ? Lookup::kExpired : Lookup::kFound;
+  }
+  return Lookup::kMissing;
+}
+
 std::optional<Session> Sessions::refresh_stt(std::string_view id, std::string_view user_id,
                                              std::optional<std::string> language,
                                              std::int64_t now) {

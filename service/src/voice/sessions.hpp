@@ -34,6 +34,8 @@ class Sessions {
   /// The caller's session `id`; another person's session reads as missing.
   Lookup find(std::string_view id, std::string_view user_id, std::int64_t now,
               Session* out = nullptr);
+  /// The session whose current speech-to-text token is `token`, expired or not.
+  Lookup find_stt(std::string_view token, std::int64_t now, Session* out = nullptr);
   /// Gives the session a fresh speech-to-text token, and the language when one is given.
   std::optional<Session> refresh_stt(std::string_view id, std::string_view user_id,
                                      std::optional<std::string> language, std::int64_t now);
