@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/text.hpp"
+#include "demo/voice_replies.hpp"
 
 namespace korvi::service::demo {
 
@@ -136,6 +137,7 @@ asio::awaitable<TurnEnd> DemoBot::reply(const TurnRequest& request, TurnIo& io) 
     co_await stream_text(io, kHelp);
     co_return TurnEnd{};
   }
+  if (request.voice) co_return co_await voice_reply(request, io);
   co_await stream_text(io, plain_reply(request));
   co_return TurnEnd{};
 }
