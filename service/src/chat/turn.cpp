@@ -190,29 +190,21 @@ std::string Turn::new_call_id() {
   return "call_" + std::to_string(++next_call_) + "_" + new_id().substr(0, 8);
 }
 
-asio::awaitable<std::optional<Json>> Turn::wait_for(const std::string& call_id, bool input,
+asio::awaitable<std::optional<Json>> Turn::wait_for(const std::string& call_id,
                                                     std::chrono::milliseconds limit) {
   asio::steady_timer timer(strand_);
   timer.expires_after(limit);
-  {
-    std::lock_guard lock(room_->mutex);
-    asks_[call_id] = Ask{input, &timer, std::nullopt};
-  }
-  // The answer may have come and gone between the request frame and here; then it is recorded.
   bool answered = false;
   {
     std::lock_guard lock(room_->mutex);
-    answered = asks_[call_id].answer.has_value();
+    answered = asks_.wait_with(call_id, &timer);
   }
   if (!answered && !stopped()) {
     boost::system::error_code ec;
     co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
   }
   std::lock_guard lock(room_->mutex);
-  auto answer = std::move(asks_[call_id].answer);
-  asks_.erase(call_id);
-  answered_.insert(call_id);
-  co_return answer;
+  co_return asks_.close(call_id);
 }
 
 asio::awaitable<std::optional<std::string>> Turn::ask_permission(Json request) {
@@ -224,13 +216,13 @@ asio::awaitable<std::optional<std::string>> Turn::ask_permission(Json request) {
   {
     // Registered before the frame goes out, so an answer can never arrive unannounced.
     std::lock_guard lock(room_->mutex);
-    asks_[call_id] = Ask{false, nullptr, std::nullopt};
+    asks_.open(call_id, false);
   }
   audit::asked(hub_.services(), audit_scope(*room_, request_, id_), request,
                audit::Ask::kPermission);
   send(request);
   hub_.events().asked.publish({place_of(*room_, request_, id_), request, false});
-  auto answer = co_await wait_for(call_id, false, kPermissionWait);
+  auto answer = co_await wait_for(call_id, kPermissionWait);
   if (answer) {
     audit::answered(hub_.services(), audit_scope(*room_, request_, id_), call_id,
                     answer->get<std::string>());
@@ -249,12 +241,12 @@ asio::awaitable<std::optional<InputAnswer>> Turn::ask_input(Json request) {
   request["expires_at"] = iso_time(now_ms() + std::chrono::milliseconds(kInputWait).count());
   {
     std::lock_guard lock(room_->mutex);
-    asks_[call_id] = Ask{true, nullptr, std::nullopt};
+    asks_.open(call_id, true);
   }
   audit::asked(hub_.services(), audit_scope(*room_, request_, id_), request, audit::Ask::kInput);
   send(request);
   hub_.events().asked.publish({place_of(*room_, request_, id_), request, true});
-  auto answer = co_await wait_for(call_id, true, kInputWait);
+  auto answer = co_await wait_for(call_id, kInputWait);
   if (answer) {
     audit::answered(hub_.services(), audit_scope(*room_, request_, id_), call_id,
                     answer->is_null() ? "cancel" : "answer");
@@ -263,49 +255,34 @@ asio::awaitable<std::optional<InputAnswer>> Turn::ask_input(Json request) {
   }
   if (!answer || stopped()) co_return std::nullopt;
   send({{"type", "answered"}, {"call_id", call_id}});
-  if (answer->is_null()) co_return std::nullopt;  // the person cancelled
-  co_return InputAnswer{answer->value("answers", Json::object()),
-                        answer->value("secrets", Json::object())};
+  co_return input_answer_of(*answer);
 }
 
 Turn::Answer Turn::answer_permission(const std::string& call_id, const std::string& decision) {
+  Answer result = Answer::kUnknown;
   {
     std::lock_guard lock(room_->mutex);
-    auto it = asks_.find(call_id);
-    if (it == asks_.end() || it->second.answer) {
-      return answered_.contains(call_id) || it != asks_.end() ? Answer::kAlreadyAnswered
-                                                              : Answer::kUnknown;
-    }
-    if (it->second.input) return Answer::kUnknown;
-    it->second.answer = decision;
+    result = asks_.answer(call_id, false, decision);
   }
-  wake(call_id);
-  return Answer::kTaken;
+  if (result == Answer::kTaken) wake(call_id);
+  return result;
 }
 
 Turn::Answer Turn::answer_input(const std::string& call_id, std::optional<InputAnswer> answer) {
+  Answer result = Answer::kUnknown;
   {
     std::lock_guard lock(room_->mutex);
-    auto it = asks_.find(call_id);
-    if (it == asks_.end() || it->second.answer) {
-      return answered_.contains(call_id) || it != asks_.end() ? Answer::kAlreadyAnswered
-                                                              : Answer::kUnknown;
-    }
-    if (!it->second.input) return Answer::kUnknown;
-    it->second.answer = answer ? Json{{"answers", std::move(answer->answers)},
-                                      {"secrets", std::move(answer->secrets)}}
-                               : Json(nullptr);
+    result = asks_.answer(call_id, true, input_answer_json(std::move(answer)));
   }
-  wake(call_id);
-  return Answer::kTaken;
+  if (result == Answer::kTaken) wake(call_id);
+  return result;
 }
 
 void Turn::wake(const std::string& call_id) {
   // Timers belong to the turn's strand; they are touched only there.
   asio::post(strand_, [self = shared_from_this(), call_id] {
     std::lock_guard lock(self->room_->mutex);
-    auto it = self->asks_.find(call_id);
-    if (it != self->asks_.end() && it->second.timer != nullptr) it->second.timer->cancel();
+    self->asks_.wake(call_id);
   });
 }
 
@@ -319,9 +296,7 @@ void Turn::stop(bool discard) {
   asio::post(strand_, [self = shared_from_this()] {
     self->pace_timer_.cancel();
     std::lock_guard lock(self->room_->mutex);
-    for (auto& [id, ask] : self->asks_) {
-      if (ask.timer != nullptr) ask.timer->cancel();
-    }
+    self->asks_.wake_all();
   });
 }
 

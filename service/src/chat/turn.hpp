@@ -4,12 +4,11 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "chat/asks.hpp"
 #include "chat/bot_engine.hpp"
 #include "chat/room.hpp"
 
@@ -21,8 +20,7 @@ class Hub;
 /// the person who asked, so a reconnecting client sees the rest of it.
 class Turn : public TurnIo, public std::enable_shared_from_this<Turn> {
  public:
-  /// What became of an answer to a permission request or a question.
-  enum class Answer { kTaken, kAlreadyAnswered, kUnknown };
+  using Answer = AskAnswer;
 
   Turn(Hub& hub, std::shared_ptr<Room> room, std::string id, TurnRequest request);
 
@@ -55,14 +53,8 @@ class Turn : public TurnIo, public std::enable_shared_from_this<Turn> {
                                   std::string_view bytes) override;
 
  private:
-  struct Ask {
-    bool input = false;
-    boost::asio::steady_timer* timer = nullptr;  ///< Owned by the waiting coroutine.
-    std::optional<Json> answer;
-  };
-
   boost::asio::awaitable<void> run();
-  boost::asio::awaitable<std::optional<Json>> wait_for(const std::string& call_id, bool input,
+  boost::asio::awaitable<std::optional<Json>> wait_for(const std::string& call_id,
                                                        std::chrono::milliseconds limit);
   void wake(const std::string& call_id);
   Json decorate(Json frame);
@@ -95,8 +87,7 @@ class Turn : public TurnIo, public std::enable_shared_from_this<Turn> {
   std::vector<std::shared_ptr<const std::string>> log_;  ///< Frames but the latest deltas.
   std::string delta_run_;  ///< Text of the deltas since the last other frame.
   bool delta_voice_ = false;
-  std::map<std::string, Ask> asks_;
-  std::set<std::string> answered_;
+  AskBook asks_;
   std::string text_;
   Json steps_ = Json::array();
   Json cards_ = Json::array();

@@ -113,9 +113,7 @@ asio::awaitable<std::optional<Json>> RoutineTurn::wait_for(const std::string& ca
   bool answered = false;
   {
     std::lock_guard lock(mutex_);
-    auto& ask = asks_[call_id];
-    ask.timer = &timer;
-    answered = ask.answer.has_value();
+    answered = asks_.wait_with(call_id, &timer);
   }
   if (!answered && !stopped()) {
     boost::system::error_code ec;
@@ -124,9 +122,7 @@ asio::awaitable<std::optional<Json>> RoutineTurn::wait_for(const std::string& ca
   std::optional<Json> answer;
   {
     std::lock_guard lock(mutex_);
-    answer = std::move(asks_[call_id].answer);
-    asks_.erase(call_id);
-    answered_.insert(call_id);
+    answer = asks_.close(call_id);
   }
   if (setting_.resumed) setting_.resumed(call_id, answer.has_value());
   co_return answer;
@@ -141,7 +137,7 @@ asio::awaitable<std::optional<std::string>> RoutineTurn::ask_permission(Json req
   {
     // Registered before the frame goes out, so an answer can never arrive unannounced.
     std::lock_guard lock(mutex_);
-    asks_[call_id] = Ask{false, nullptr, std::nullopt};
+    asks_.open(call_id, false);
   }
   send(request);
   if (setting_.asked) setting_.asked(request, false);
@@ -158,58 +154,43 @@ asio::awaitable<std::optional<chat::InputAnswer>> RoutineTurn::ask_input(Json re
   request["expires_at"] = iso_time(now_ms() + std::chrono::milliseconds(kInputWait).count());
   {
     std::lock_guard lock(mutex_);
-    asks_[call_id] = Ask{true, nullptr, std::nullopt};
+    asks_.open(call_id, true);
   }
   send(request);
   if (setting_.asked) setting_.asked(request, true);
   auto answer = co_await wait_for(call_id, kInputWait);
   if (!answer || stopped()) co_return std::nullopt;
   send({{"type", "answered"}, {"call_id", call_id}});
-  if (answer->is_null()) co_return std::nullopt;  // the person cancelled
-  co_return chat::InputAnswer{answer->value("answers", Json::object()),
-                              answer->value("secrets", Json::object())};
+  co_return chat::input_answer_of(*answer);
 }
 
 RoutineTurn::Answer RoutineTurn::answer_permission(const std::string& call_id,
                                                    const std::string& decision) {
+  Answer result = Answer::kUnknown;
   {
     std::lock_guard lock(mutex_);
-    auto it = asks_.find(call_id);
-    if (it == asks_.end() || it->second.answer) {
-      return answered_.contains(call_id) || it != asks_.end() ? Answer::kAlreadyAnswered
-                                                              : Answer::kUnknown;
-    }
-    if (it->second.input) return Answer::kUnknown;
-    it->second.answer = decision;
+    result = asks_.answer(call_id, false, decision);
   }
-  wake(call_id);
-  return Answer::kTaken;
+  if (result == Answer::kTaken) wake(call_id);
+  return result;
 }
 
 RoutineTurn::Answer RoutineTurn::answer_input(const std::string& call_id,
                                               std::optional<chat::InputAnswer> answer) {
+  Answer result = Answer::kUnknown;
   {
     std::lock_guard lock(mutex_);
-    auto it = asks_.find(call_id);
-    if (it == asks_.end() || it->second.answer) {
-      return answered_.contains(call_id) || it != asks_.end() ? Answer::kAlreadyAnswered
-                                                              : Answer::kUnknown;
-    }
-    if (!it->second.input) return Answer::kUnknown;
-    it->second.answer = answer ? Json{{"answers", std::move(answer->answers)},
-                                      {"secrets", std::move(answer->secrets)}}
-                               : Json(nullptr);
+    result = asks_.answer(call_id, true, chat::input_answer_json(std::move(answer)));
   }
-  wake(call_id);
-  return Answer::kTaken;
+  if (result == Answer::kTaken) wake(call_id);
+  return result;
 }
 
 void RoutineTurn::wake(const std::string& call_id) {
   // Timers belong to the turn's strand; they are touched only there.
   asio::post(strand_, [self = shared_from_this(), call_id] {
     std::lock_guard lock(self->mutex_);
-    auto it = self->asks_.find(call_id);
-    if (it != self->asks_.end() && it->second.timer != nullptr) it->second.timer->cancel();
+    self->asks_.wake(call_id);
   });
 }
 
@@ -227,9 +208,7 @@ void RoutineTurn::stop() {
   asio::post(strand_, [self = shared_from_this()] {
     self->pace_timer_.cancel();
     std::lock_guard lock(self->mutex_);
-    for (auto& [id, ask] : self->asks_) {
-      if (ask.timer != nullptr) ask.timer->cancel();
-    }
+    self->asks_.wake_all();
   });
 }
 

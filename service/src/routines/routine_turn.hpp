@@ -5,13 +5,12 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "chat/asks.hpp"
 #include "chat/bot_engine.hpp"
 #include "core/services.hpp"
 #include "live/peer.hpp"
@@ -37,7 +36,7 @@ struct TurnSetting {
 class RoutineTurn : public chat::TurnIo, public std::enable_shared_from_this<RoutineTurn> {
  public:
   /// What became of an answer to a permission request or a question.
-  enum class Answer { kTaken, kAlreadyAnswered, kUnknown };
+  using Answer = chat::AskAnswer;
 
   RoutineTurn(const boost::asio::any_io_executor& executor, Services& svc, TurnSetting setting);
 
@@ -71,12 +70,6 @@ class RoutineTurn : public chat::TurnIo, public std::enable_shared_from_this<Rou
   boost::asio::strand<boost::asio::any_io_executor>& strand() { return strand_; }
 
  private:
-  struct Ask {
-    bool input = false;
-    boost::asio::steady_timer* timer = nullptr;  ///< Owned by the waiting coroutine.
-    std::optional<Json> answer;
-  };
-
   boost::asio::awaitable<std::optional<Json>> wait_for(const std::string& call_id,
                                                        std::chrono::milliseconds limit);
   void wake(const std::string& call_id);
@@ -95,8 +88,7 @@ class RoutineTurn : public chat::TurnIo, public std::enable_shared_from_this<Rou
   std::string text_;
   Json steps_ = Json::array();
   Json cards_ = Json::array();
-  std::map<std::string, Ask> asks_;
-  std::set<std::string> answered_;
+  chat::AskBook asks_;
   bool finished_ = false;
 };
 
