@@ -2,6 +2,8 @@
 import * as Menu from '@radix-ui/react-dropdown-menu';
 import Check from 'lucide-react/icons/check';
 import ChevronRight from 'lucide-react/icons/chevron-right';
+import Languages from 'lucide-react/icons/languages';
+import Speech from 'lucide-react/icons/speech';
 import { Button } from '../ui/Button.tsx';
 import { playRiseOnOpen } from '../ui/Tooltip.tsx';
 import { languageMenu, voiceMenu, type VoiceGroup } from './menus.ts';
@@ -54,6 +56,7 @@ export function LanguageMenu({
     <Menu.Root onOpenChange={playRiseOnOpen}>
       <Menu.Trigger asChild>
         <Button variant="ghost" aria-label={`The language you speak: ${shown}`}>
+          <Languages aria-hidden size={14} />
           {shown}
         </Button>
       </Menu.Trigger>
@@ -100,6 +103,7 @@ export function VoiceMenu({
     <Menu.Root onOpenChange={playRiseOnOpen}>
       <Menu.Trigger asChild>
         <Button variant="ghost" aria-label={`Voice for ${botName}: ${shown}`}>
+          <Speech aria-hidden size={14} />
           {shown}
         </Button>
       </Menu.Trigger>
