@@ -73,9 +73,13 @@ function hint(state: VoiceState): string | undefined {
   return undefined;
 }
 
-// Escape belongs to a dialog or a toolbar when the focus is inside one.
+// Escape belongs to a dialog or a toolbar when the focus is inside one, and closes an open menu
+// (the panel's own language and voice menus) rather than the whole voice chat.
 function escapeIsTaken(target: EventTarget | null): boolean {
-  return target instanceof Element && target.closest('[role="dialog"], [role="toolbar"]') !== null;
+  return (
+    target instanceof Element &&
+    target.closest('[role="dialog"], [role="toolbar"], [role="menu"]') !== null
+  );
 }
 
 /** The voice chat with one bot. */
@@ -90,7 +94,7 @@ export function VoicePanel({ agentId, botName, botColor, voice, choices }: Voice
       return undefined;
     }
     const onKey = (event: KeyboardEvent): void => {
-      if (event.key === 'Escape' && !escapeIsTaken(event.target)) {
+      if (event.key === 'Escape' && !event.defaultPrevented && !escapeIsTaken(event.target)) {
         end();
       }
     };

@@ -24,6 +24,7 @@ interface Rig {
   played: string[];
   finishPlaying: () => void;
   spoken: () => string[];
+  timings: string[];
 }
 
 function rig(options: { echoCancels?: boolean; mic?: 'fails' } = {}): Rig {
@@ -32,6 +33,7 @@ function rig(options: { echoCancels?: boolean; mic?: 'fails' } = {}): Rig {
   let onChunk: (chunk: Int16Array) => void = () => undefined;
   let stopped = false;
   const played: string[] = [];
+  const timings: string[] = [];
   let ended: (() => void) | undefined;
   let urls = 1;
   const calls = {
@@ -77,6 +79,9 @@ function rig(options: { echoCancels?: boolean; mic?: 'fails' } = {}): Rig {
     echoCancels: options.echoCancels ?? true,
     language: () => 'auto',
     voice: () => 'flite:slt',
+    onTiming: (name) => {
+      timings.push(name);
+    },
   });
   return {
     session,
@@ -92,6 +97,7 @@ function rig(options: { echoCancels?: boolean; mic?: 'fails' } = {}): Rig {
       ended?.();
     },
     spoken: () => calls.speak.mock.calls.map((call) => call[1]),
+    timings,
   };
 }
 
@@ -306,6 +312,12 @@ describe('hearing and answering', () => {
     r.finishPlaying();
     await settle();
     expect(r.session.state).toMatchObject({ phase: 'listening', saying: '' });
+    expect(r.timings).toEqual([
+      'last word → sent',
+      'sent → first text',
+      'sent → first sentence',
+      'sent → first audio',
+    ]);
   });
 
   it('queues a sentence the reply paused after for 350 ms', async () => {
