@@ -5,8 +5,10 @@ import { Button } from '../ui/Button.tsx';
 import { Tabs } from '../ui/Tabs.tsx';
 import { botsWorking, withYou } from './labels.ts';
 import type { ComputerState } from './records.ts';
+import { FilesView } from './FilesView.tsx';
 import { ScreensView } from './ScreensView.tsx';
 import { refreshComputer, useComputerStatus } from './status-store.ts';
+import { TerminalView } from './TerminalView.tsx';
 import type { ScreenSocketFactory } from './use-screen.ts';
 import { useSectionPolling } from './use-section-status.ts';
 import './computers.css';
@@ -34,7 +36,10 @@ const STOPPED: Readonly<
   },
 };
 
-type View = 'screens';
+type View = 'screens' | 'terminal' | 'files';
+
+const isView = (value: string): value is View =>
+  value === 'screens' || value === 'terminal' || value === 'files';
 
 /** The workspace computer: its state, the bots' and the person's tabs, live. */
 export default function ComputersSection({ workspaceId, makeSocket }: ComputersSectionProps) {
@@ -129,7 +134,7 @@ export default function ComputersSection({ workspaceId, makeSocket }: ComputersS
           label="Computer views"
           value={view}
           onValueChange={(value) => {
-            if (value === 'screens') {
+            if (isView(value)) {
               setView(value);
             }
           }}
@@ -145,6 +150,12 @@ export default function ComputersSection({ workspaceId, makeSocket }: ComputersS
                 />
               ),
             },
+            {
+              value: 'terminal',
+              label: 'Terminal',
+              content: <TerminalView workspaceId={workspaceId} />,
+            },
+            { value: 'files', label: 'Files', content: <FilesView workspaceId={workspaceId} /> },
           ]}
         />
       )}
