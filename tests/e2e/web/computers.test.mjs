@@ -132,3 +132,29 @@ test("the bot's tab shows in the chat, the person takes it over, clicks and type
     await card.getByText("Live").waitFor();
     await card.getByText("Test shop").waitFor();
   }));
+
+test("allowing the bot's payment opens its tab beside the chat with the person in control", (t) =>
+  withPage(t, shared.browser, shared.service, async (page) => {
+    await page.setViewportSize({ width: 1500, height: 900 });
+    await signInOnPage(page, DEMO.email, DEMO.password);
+    await waitForWorkspace(page);
+    await openChat(page, "Nova");
+    const chat = conversation(page);
+    await send(page, `/demo browse ${siteOrigin}/`);
+    await chat
+      .getByRole("button", { name: "Open the browser beside the chat" })
+      .getByText("Test shop")
+      .waitFor({ timeout: 60000 });
+    await chat
+      .getByRole("button", { name: "Stop reply" })
+      .waitFor({ state: "detached" });
+
+    await send(page, "/demo payment");
+    const payment = chat.getByRole("group", { name: "Payment request" });
+    await payment.getByRole("button", { name: "Allow once" }).click();
+    const browser = page.getByRole("region", { name: "Browser" });
+    await browser.getByText("You're in control", { exact: true }).waitFor();
+    await browser.getByRole("button", { name: "Hand back" }).waitFor();
+    await browser.getByRole("button", { name: "Hand back" }).click();
+    await browser.getByText("Nova is driving").waitFor();
+  }));
