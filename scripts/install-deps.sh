@@ -16,7 +16,7 @@ packages=(
   xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core
   openbox trayer python3-dbus python3-gi gir1.2-gtk-3.0
   libnotify-bin
-  chromium chromium-driver fonts-dejavu-core
+  chromium chromium-driver fonts-dejavu-core bubblewrap
   nodejs npm
   wrk hyperfine procps psmisc curl graphviz
 )

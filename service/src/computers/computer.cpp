@@ -190,6 +190,7 @@ void Computer::turn_off() {
   state_ = State::kOff;
   stop_clock_locked();
   forget_tabs_locked();
+  end_terminals_locked();
   idle_timer_.cancel();
   if (!browser_) return;
   stopping_ = true;
@@ -219,6 +220,7 @@ void Computer::on_closed(std::uint64_t generation) {
     state_ = State::kOff;
     stop_clock_locked();
     forget_tabs_locked();
+    end_terminals_locked();
     idle_timer_.cancel();
     return;
   }
@@ -235,6 +237,30 @@ void Computer::forget_tabs_locked() {
     }
   }
   tabs_.clear();
+}
+
+bool Computer::attach_terminal(std::weak_ptr<TerminalLink> terminal) {
+  std::lock_guard lock(mutex_);
+  if (state_ == State::kOff) return false;
+  std::erase_if(terminals_, [](const std::weak_ptr<TerminalLink>& weak) { return weak.expired(); });
+  terminals_.push_back(std::move(terminal));
+  return true;
+}
+
+void Computer::detach_terminal(const TerminalLink* terminal) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(terminals_, [terminal](const std::weak_ptr<TerminalLink>& weak) {
+    auto held = weak.lock();
+    return !held || held.get() == terminal;
+  });
+}
+
+void Computer::end_terminals_locked() {
+  // A shell runs only while its computer does, so that no time on it goes unmetered.
+  for (auto& weak : terminals_) {
+    if (auto terminal = weak.lock()) terminal->computer_off();
+  }
+  terminals_.clear();
 }
 
 Tab* Computer::find_locked(const std::string& tab_id) {

@@ -15,8 +15,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "computers/tab.hpp"
+#include "computers/terminal_link.hpp"
 #include "korvi/common/result.hpp"
 
 namespace korvi::service::computers {
@@ -29,6 +31,7 @@ struct Settings {
   std::string chromium = "/usr/bin/chromium";
   std::filesystem::path root;               ///< One folder per workspace beneath it.
   std::int64_t idle_ms = 10LL * 60 * 1000;  ///< A bot's tab closes after this long unused.
+  std::string bwrap = "/usr/bin/bwrap";     ///< The sandbox every terminal's shell runs in.
 };
 
 /// The most tabs one bot keeps open; opening another closes its least recently used.
@@ -86,6 +89,11 @@ class Computer : public std::enable_shared_from_this<Computer> {
   /// Whether a person controls the tab now (the bot waits meanwhile).
   bool person_in_control(const std::string& tab_id) const;
 
+  /// Counts a terminal as open on the computer, so that it ends when the computer turns off;
+  /// false when the computer is off.
+  bool attach_terminal(std::weak_ptr<TerminalLink> terminal);
+  void detach_terminal(const TerminalLink* terminal);
+
   /// The workspace's computer folder: the files the terminal and the files view see.
   std::filesystem::path files_folder() const;
   /// The browser's process id while one runs, else -1.
@@ -100,6 +108,7 @@ class Computer : public std::enable_shared_from_this<Computer> {
   void on_event(std::uint64_t generation, const nlohmann::json& message);
   void on_closed(std::uint64_t generation);
   void forget_tabs_locked();
+  void end_terminals_locked();
   void remove_tab_locked(const std::string& tab_id);
   void broadcast_tab_locked(const Tab& tab);
   void start_cast_locked(Tab& tab);
@@ -121,6 +130,7 @@ class Computer : public std::enable_shared_from_this<Computer> {
   bool stopping_ = false;         ///< The browser was asked to close and has not exited yet.
   bool start_after_stop_ = false;
   std::map<std::string, Tab> tabs_;
+  std::vector<std::weak_ptr<TerminalLink>> terminals_;
   StartGate gate_;
   std::int64_t running_since_ms_ = 0;  ///< When the run not yet taken began; 0 while not running.
   std::int64_t run_ms_ = 0;            ///< Running time not yet taken.

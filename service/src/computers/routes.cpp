@@ -7,6 +7,7 @@
 #include "computers/computers.hpp"
 #include "computers/input.hpp"
 #include "computers/screen_session.hpp"
+#include "computers/terminal_session.hpp"
 #include "core/text.hpp"
 #include "http/body.hpp"
 #include "http/upgrade.hpp"
@@ -120,7 +121,33 @@ std::vector<Route> routes(Computers& computers) {
         ->run(std::move(up.request));
   };
 
-  return {
+  auto terminal = [&computers](Upgrading& up) {
+    const auto target = std::string(up.request.target());
+    const auto parts = split_path(target.substr(0, target.find('?')));
+    // /api/v1/computers/{org}/terminal
+    std::string org;
+    if (parts.size() != 5 || !percent_decode(parts[3], org)) {
+      return refuse_socket(up, not_found("no socket at this path"));
+    }
+    auto query = target_query(target);
+    Entry entry;
+    if (auto refused = refuse_socket_entry(computers.services(), computers, query["access_token"],
+                                           org, entry)) {
+      return refuse_socket(up, *refused);
+    }
+    if (!may_use_terminal(entry.role)) {
+      return refuse_socket(
+          up, forbidden("Only the workspace's owners and admins can use the computer's terminal."));
+    }
+    // A terminal needs the computer on, like a bot's tab does; its time is the computer's.
+    auto computer = computers.of(org);
+    if (auto on = computer->turn_on(); !on) return refuse_socket(up, start_failed(on.error()));
+    std::make_shared<TerminalSession>(std::move(up.socket), std::move(computer),
+                                      computers.settings().bwrap)
+        ->run(std::move(up.request));
+  };
+
+  std::vector<Route> table = {
       {Method::kGet, "/api/v1/computers/{org}", Access::kUser, status},
       {Method::kPost, "/api/v1/computers/{org}", Access::kUser, turn_on},
       {Method::kDelete, "/api/v1/computers/{org}", Access::kUser, turn_off},
@@ -128,7 +155,12 @@ std::vector<Route> routes(Computers& computers) {
       {Method::kDelete, "/api/v1/computers/{org}/tabs/{tab}", Access::kUser, close_tab},
       {Method::kGet, "/api/v1/computers/{org}/tabs/{tab}/screen", Access::kPublic, nullptr,
        kJsonBodyLimit, screen},
+      {Method::kGet, "/api/v1/computers/{org}/terminal", Access::kPublic, nullptr, kJsonBodyLimit,
+       terminal},
   };
+  auto files = file_routes(computers);
+  table.insert(table.end(), files.begin(), files.end());
+  return table;
 }
 
 }  // namespace korvi::service::computers
