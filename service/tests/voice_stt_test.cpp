@@ -10,6 +10,7 @@
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -282,18 +283,40 @@ TEST_F(SttTest, StreamedSpeechYieldsPartialResultsThenAFinalTranscript) {
   EXPECT_FALSE(heard.back().partial);
 }
 
-TEST_F(SttTest, TheEndOfTheStreamFinishesAnUtteranceStillGoingOn) {
-  const auto pcm = speech_pcm("Hello, can you hear me?", 0.0);
-  SttClient stt(service.port(), url_of(start()));
-  for (std::size_t at = 0; at < pcm.size(); at += 3200) stt.audio(pcm.substr(at, 3200));
-  stt.audio("");
-  std::string final_text;
-  while (auto m = stt.next(std::chrono::seconds(10))) {
-    for (auto& r : results_of(*m)) {
-      if (!r.partial) final_text = r.text;
+TEST_F(SttTest, StreamsAtTheSameTimeAreRecognisedApartAndEndWithTheirAudio) {
+  // Two people's sessions streaming at once, chunk for chunk, each ended by an empty audio event
+  // straight after the speech, with no pause for the recogniser to notice.
+  Account other = sign_up(client, "other@example.com", "Otto Other");
+  const std::string other_org = paid_workspace(client, other, "Other");
+  const std::string other_bot = create_bot(client, other, other_org, "Bo", "Helper");
+  auto theirs =
+      client.post("/api/v1/voice/sessions", {{"agent_id", other_bot}}, other.access_token);
+  ASSERT_EQ(theirs.status, 200u) << theirs.body;
+  const std::vector<std::string> said = {
+      speech_pcm("Hello, can you hear me?", 0.0),
+      speech_pcm("What is the weather like in London today?", 0.0)};
+  std::vector<std::unique_ptr<SttClient>> streams;
+  streams.push_back(std::make_unique<SttClient>(service.port(), url_of(start())));
+  streams.push_back(std::make_unique<SttClient>(service.port(), url_of(theirs.data())));
+  for (std::size_t at = 0; at < std::max(said[0].size(), said[1].size()); at += 3200) {
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (at < said[i].size()) streams[i]->audio(said[i].substr(at, 3200));
     }
   }
-  EXPECT_NE(final_text.find("hear"), std::string::npos) << final_text;
+  for (auto& stream : streams) stream->audio("");
+  std::vector<std::string> finals(2);
+  for (std::size_t i = 0; i < 2; ++i) {
+    while (auto m = streams[i]->next(std::chrono::seconds(10))) {
+      for (auto& r : results_of(*m)) {
+        if (!r.partial) finals[i] += r.text;
+      }
+    }
+    EXPECT_TRUE(streams[i]->closed());
+  }
+  EXPECT_NE(finals[0].find("hear"), std::string::npos) << finals[0];
+  EXPECT_EQ(finals[0].find("london"), std::string::npos) << finals[0];
+  EXPECT_NE(finals[1].find("london"), std::string::npos) << finals[1];
+  EXPECT_EQ(finals[1].find("hear"), std::string::npos) << finals[1];
 }
 
 // The exception a socket answers after `send`, which must then close.
@@ -339,6 +362,17 @@ TEST_F(SttTest, BadInputGetsAnExceptionAndTheServiceKeepsServing) {
     const auto [type, message] = refusal(stt);
     EXPECT_EQ(type, c.type) << c.what;
     EXPECT_EQ(message, c.message) << c.what;
+  }
+
+  // A stream takes as much audio as a session lasts, ten minutes, and no more.
+  {
+    SttClient stt(service.port(), url);
+    const auto second = encode_message(kAudioHeaders, std::string(32000, '\0'));
+    for (int i = 0; i < 600; ++i) stt.send(second);
+    stt.audio(std::string(2, '\0'));
+    const auto [type, message] = refusal(stt);
+    EXPECT_EQ(type, "LimitExceededException");
+    EXPECT_EQ(message, "A stream takes at most 10 minutes of audio.");
   }
 
   // A language without a recognition model is refused as soon as the socket opens.
