@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "apps/servers.hpp"
 #include "billing/standing.hpp"
 #include "chat/hub.hpp"
 #include "computers/computers.hpp"
@@ -77,7 +78,8 @@ int run(int argc, char** argv) {
   computers::Computers computers(
       ioc.get_executor(), services,
       {config->chromium, data_dir / "computers", config->computer_idle_ms}, config->computers);
-  demo::DemoBot bot(services, &computers);
+  apps::AppServers app_servers({apps::find_servers_bin(), data_dir});
+  demo::DemoBot bot(services, &computers, &app_servers);
   chat::Hub hub(ioc.get_executor(), services, bot);
   routines::Clock routine_clock(config->test_clock);
   routines::Scheduler scheduler(ioc.get_executor(), services, bot, routine_clock);
@@ -85,7 +87,8 @@ int run(int argc, char** argv) {
   const std::filesystem::path releases = config->releases_dir.empty()
                                              ? data_dir / "releases"
                                              : std::filesystem::path(config->releases_dir);
-  App app(services, hub, scheduler, computers, web::find_web_root(config->web_dir), releases);
+  App app(services, hub, scheduler, computers, app_servers, web::find_web_root(config->web_dir),
+          releases);
   auto listener = std::make_shared<net::Listener>(ioc, app);
   if (auto opened = listener->open({address, config->port}); !opened) {
     std::cerr << "korvi-service: " << opened.error().message << "\n";

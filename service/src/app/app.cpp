@@ -5,6 +5,7 @@
 
 #include "app/turn_notices.hpp"
 #include "approvals/routes.hpp"
+#include "apps/routes.hpp"
 #include "audit/routes.hpp"
 #include "auth/routes.hpp"
 #include "auth/sessions.hpp"
@@ -42,7 +43,7 @@ bool is_api_path(std::string_view path) {
 }
 
 App::App(Services& services, chat::Hub& chat, routines::Scheduler& routines,
-         computers::Computers& computers, std::filesystem::path web_root,
+         computers::Computers& computers, apps::AppServers& apps, std::filesystem::path web_root,
          std::filesystem::path releases_root)
     : svc_(services),
       // Hashing gets threads of its own, and a short line: a burst of sign-ins waits there (or is
@@ -78,6 +79,7 @@ App::App(Services& services, chat::Hub& chat, routines::Scheduler& routines,
   router_.add(computers::routes(computers));
   router_.add(usage::routes());
   router_.add(voice::routes());
+  router_.add(apps::routes(apps));
 }
 
 boost::asio::awaitable<Reply> App::respond(Request req) {

@@ -19,6 +19,9 @@ class Scheduler;
 namespace computers {
 class Computers;
 }
+namespace apps {
+class AppServers;
+}
 
 /// Turns requests into replies: CORS, routing, sign-in checks, and the interface's files. Puts the
 /// areas together: every route table, and the areas that follow another's events.
@@ -26,7 +29,7 @@ class App : public Site {
  public:
   /// `releases_root` holds the release server's feeds and archives, served under /desktop/.
   App(Services& services, chat::Hub& chat, routines::Scheduler& routines,
-      computers::Computers& computers, std::filesystem::path web_root,
+      computers::Computers& computers, apps::AppServers& apps, std::filesystem::path web_root,
       std::filesystem::path releases_root);
 
   boost::asio::awaitable<Reply> respond(Request req) override;

@@ -80,7 +80,14 @@ Result<std::vector<McpTool>> McpClient::list_tools(std::chrono::milliseconds tim
       if (const auto text = item.find("description"); text != item.end() && text->is_string()) {
         tool.description = text->get<std::string>();
       }
+      if (const auto title = item.find("title"); title != item.end() && title->is_string()) {
+        tool.title = title->get<std::string>();
+      }
       tool.input_schema = item.value("inputSchema", json::object());
+      if (const auto notes = item.find("annotations"); notes != item.end() && notes->is_object()) {
+        const auto hint = notes->find("readOnlyHint");
+        tool.read_only = hint != notes->end() && hint->is_boolean() && hint->get<bool>();
+      }
       tools.push_back(std::move(tool));
     }
     cursor = answer->value("nextCursor", json());

@@ -17,8 +17,10 @@ namespace korvi::service::apps {
 /// A tool an app server offers, as its `tools/list` names it.
 struct McpTool {  // NOLINT(bugprone-exception-escape): false find inside nlohmann::json
   std::string name;
+  std::string title;  ///< A display name, when the server gives one.
   std::string description;
   nlohmann::json input_schema;
+  bool read_only = false;  ///< The server says the tool changes nothing.
 };
 
 /// What a `tools/call` answered. A tool that ran and failed answers with `is_error` set; that is

@@ -477,12 +477,41 @@ CREATE TABLE voice_settings (
 );
 )sql";
 
+// Each bot's apps (on or off, the tools it may call, the connection it uses) and the accounts
+// people connect to apps. The token columns only ever hold encrypted tokens; a connection's
+// status turns EXPIRED when its account can no longer be used.
+constexpr std::string_view kApps = R"sql(
+CREATE TABLE agent_apps (
+  agent_id TEXT NOT NULL REFERENCES agents(id) ON DELETE CASCADE,
+  server_id TEXT NOT NULL,
+  enabled INTEGER NOT NULL,
+  allowed_tools TEXT,
+  connection_id TEXT NOT NULL DEFAULT '',
+  updated_at INTEGER NOT NULL,
+  PRIMARY KEY (agent_id, server_id)
+);
+CREATE TABLE app_connections (
+  id TEXT PRIMARY KEY,
+  org_id TEXT NOT NULL REFERENCES organizations(id) ON DELETE CASCADE,
+  server_id TEXT NOT NULL,
+  owner_type TEXT NOT NULL CHECK (owner_type IN ('USER', 'WORKSPACE')),
+  user_id TEXT NOT NULL,
+  status TEXT NOT NULL CHECK (status IN ('ACTIVE', 'EXPIRED')),
+  account_label TEXT NOT NULL DEFAULT '',
+  access_token BLOB,
+  refresh_token BLOB,
+  expires_at INTEGER,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX app_connections_by_org ON app_connections (org_id, server_id);
+)sql";
+
 }  // namespace
 
 const std::vector<std::string_view>& migrations() {
   static const std::vector<std::string_view> steps = {
       kAccounts, kWorkspaces, kBilling,         kChat,   kCrew,  kFilesAndAudit, kNotifications,
-      kPages,    kRoutines,   kRoutineActivity, kGroups, kUsage, kVoice};
+      kPages,    kRoutines,   kRoutineActivity, kGroups, kUsage, kVoice,         kApps};
   return steps;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/text.hpp"
+#include "demo/app_tools.hpp"
 #include "demo/voice_replies.hpp"
 
 namespace korvi::service::demo {
@@ -51,7 +52,8 @@ constexpr auto kShowcases = std::to_array<Showcase>({
 constexpr std::string_view kHelp =
     "I'm the practice bot of this local service. Start a message with one of these to see what a "
     "reply can hold: /demo steps, /demo tools, /demo permission, /demo payment, /demo question, "
-    "/demo ask <bot name>, /demo app, /demo card, /demo memory, /demo file, "
+    "/demo ask <bot name>, /demo app, /demo app <app> <tool> <json>, /demo card, /demo memory, "
+    "/demo file, "
     "/demo files [kind], /demo error, /demo "
     "long, "
     "/demo busy, /demo code, /demo math, /demo diagram, /demo chart, /demo rich (all of them in "
@@ -127,6 +129,9 @@ asio::awaitable<TurnEnd> DemoBot::reply(const TurnRequest& request, TurnIo& io) 
   if (!request.group_bots.empty() &&
       ascii_lower(text.substr(0, mention.size())) == ascii_lower(mention)) {
     text.remove_prefix(mention.size());
+  }
+  if (auto use = app_request(text); use && apps_ != nullptr) {
+    co_return co_await demo_app_use(request, io, *svc_, *apps_, std::move(*use));
   }
   if (auto word = showcase_word(text)) {
     for (const auto& showcase : kShowcases) {

@@ -9,6 +9,9 @@
 namespace korvi::service::computers {
 class Computers;
 }
+namespace korvi::service::apps {
+class AppServers;
+}
 namespace korvi::service::routines {
 class Scheduler;
 }
@@ -28,9 +31,11 @@ using chat::TurnRequest;
 class DemoBot : public BotEngine {
  public:
   /// The showcases that write pages do so through `services`, which must outlive the bot.
-  /// The browsing showcase opens tabs on the workspace's computer through `computers`.
-  explicit DemoBot(Services& services, computers::Computers* computers = nullptr)
-      : svc_(&services), computers_(computers) {}
+  /// The browsing showcase opens tabs on the workspace's computer through `computers`, and the
+  /// app showcases call the workspace's app servers through `apps`.
+  explicit DemoBot(Services& services, computers::Computers* computers = nullptr,
+                   apps::AppServers* apps = nullptr)
+      : svc_(&services), computers_(computers), apps_(apps) {}
 
   boost::asio::awaitable<TurnEnd> reply(const TurnRequest& request, TurnIo& io) override;
 
@@ -41,6 +46,7 @@ class DemoBot : public BotEngine {
  private:
   Services* svc_;
   computers::Computers* computers_;
+  apps::AppServers* apps_;
   routines::Scheduler* scheduler_ = nullptr;
 };
 
