@@ -135,49 +135,84 @@ void Scheduler::fire() {
       due.push_back(entry);
     }
   }
-  for (const auto& entry : due) fire_one(entry.routine_id, entry.at);
+  // Runs that fall due together are stored a batch per write: each write waits for the disk, so a
+  // write per run made the last of a thousand start seconds late.
+  for (std::size_t from = 0; from < due.size(); from += kRunsPerWrite) {
+    const auto to = std::min(due.size(), from + kRunsPerWrite);
+    fire_batch({due.begin() + static_cast<std::ptrdiff_t>(from),
+                due.begin() + static_cast<std::ptrdiff_t>(to)});
+  }
   arm();
 }
 
-// Stores the due run and plans the next one. A run whose bot is gone, or that would overlap the
-// routine's run still going, is recorded as skipped rather than started.
-void Scheduler::fire_one(const std::string& routine_id, std::int64_t at) {
-  Routine routine;
-  std::optional<Run> started;
-  auto written = svc_.db.write([&](db::Connection& c) -> Result<bool> {
-    auto found = find_routine(c, routine_id);
-    if (!found) return found.error();
-    if (!*found || !(*found)->enabled || (*found)->next_run_at != at) return false;
-    routine = std::move(**found);
-    auto bot = agents::find_agent(c, routine.agent_id);
-    if (!bot) return bot.error();
-    const auto now = clock_.now();
-    Run run{new_id(),     routine.id, "queued",     "schedule",  new_id(),
-            std::nullopt, now,        std::nullopt, std::nullopt};
-    auto busy = has_active_run(c, routine.id);
-    if (!busy) return busy.error();
-    // A reply to a person in the routine's conversation holds it as a run would.
-    if (!*bot || (*bot)->org_id != routine.org_id || *busy || active_turn(routine.id)) {
-      run.status = "skipped";
-      run.finished_at = now;
+void Scheduler::fire_batch(const std::vector<Entry>& batch) {
+  std::vector<Fired> fired;
+  auto written = svc_.db.write([&](db::Connection& c) -> Result<void> {
+    for (const auto& entry : batch) {
+      auto one = store_due(c, entry.routine_id, entry.at);
+      if (!one) return one.error();
+      if (*one) fired.push_back(std::move(**one));
     }
-    if (auto added = insert_run(c, run); !added) return added.error();
-    if (auto trimmed = trim_runs(c, routine.id, kRunsKept); !trimmed) return trimmed.error();
-    routine.last_run = run;
-    routine.next_run_at = next_run_ms(routine, std::max(at, now));
-    if (auto saved = save_routine(c, routine); !saved) return saved.error();
-    if (run.status == "queued") started = run;
-    return true;
+    return {};
+  });
+  if (!written || !*written) {
+    // The whole batch rolled back; one at a time, a routine that cannot be stored holds back no
+    // other.
+    for (const auto& entry : batch) fire_one(entry.routine_id, entry.at);
+    return;
+  }
+  for (const auto& f : fired) started(f);
+}
+
+void Scheduler::fire_one(const std::string& routine_id, std::int64_t at) {
+  auto written = svc_.db.write([&](db::Connection& c) -> Result<std::optional<Fired>> {
+    return store_due(c, routine_id, at);
   });
   if (!written || !*written) {
     std::cerr << "routines: the run of " << routine_id << " was not stored: "
               << (!written ? written.error().message : written->error().message) << "\n";
     return;
   }
-  if (!**written) return;
-  announce(svc_, routine);
-  plan(routine.id, routine.next_run_at);
-  if (started) launch(routine, *started);
+  if (**written) started(***written);
+}
+
+// Stores the due run and plans the next one. A run whose bot is gone, or that would overlap the
+// routine's run still going, is recorded as skipped rather than started. Nothing when the routine
+// changed since it was planned.
+Result<std::optional<Scheduler::Fired>> Scheduler::store_due(db::Connection& c,
+                                                             const std::string& routine_id,
+                                                             std::int64_t at) {
+  auto found = find_routine(c, routine_id);
+  if (!found) return found.error();
+  if (!*found || !(*found)->enabled || (*found)->next_run_at != at) return std::optional<Fired>();
+  Fired fired{std::move(**found), std::nullopt};
+  auto& routine = fired.routine;
+  auto bot = agents::find_agent(c, routine.agent_id);
+  if (!bot) return bot.error();
+  const auto now = clock_.now();
+  Run run{new_id(),     routine.id, "queued",     "schedule",  new_id(),
+          std::nullopt, now,        std::nullopt, std::nullopt};
+  auto busy = has_active_run(c, routine.id);
+  if (!busy) return busy.error();
+  // A reply to a person in the routine's conversation holds it as a run would.
+  if (!*bot || (*bot)->org_id != routine.org_id || *busy || active_turn(routine.id)) {
+    run.status = "skipped";
+    run.finished_at = now;
+  }
+  if (auto added = insert_run(c, run); !added) return added.error();
+  if (auto trimmed = trim_runs(c, routine.id, kRunsKept); !trimmed) return trimmed.error();
+  routine.last_run = run;
+  routine.next_run_at = next_run_ms(routine, std::max(at, now));
+  if (auto saved = save_routine(c, routine); !saved) return saved.error();
+  if (run.status == "queued") fired.run = run;
+  return std::optional<Fired>(std::move(fired));
+}
+
+// After a due run is stored: the change goes out, the next run is planned and the run starts.
+void Scheduler::started(const Fired& fired) {
+  announce(svc_, fired.routine);
+  plan(fired.routine.id, fired.routine.next_run_at);
+  if (fired.run) launch(fired.routine, *fired.run);
 }
 
 void Scheduler::launch(const Routine& routine, const Run& run) {

@@ -66,8 +66,20 @@ class Scheduler {
   };
 
   void arm();
+  /// A due run as stored: the routine with its next run planned, and the run when it starts.
+  struct Fired {
+    Routine routine;
+    std::optional<Run> run;
+  };
+  /// How many due runs one write stores at most.
+  static constexpr std::size_t kRunsPerWrite = 200;
+
   void fire();
+  void fire_batch(const std::vector<Entry>& batch);
   void fire_one(const std::string& routine_id, std::int64_t at);
+  Result<std::optional<Fired>> store_due(db::Connection& c, const std::string& routine_id,
+                                         std::int64_t at);
+  void started(const Fired& fired);
   boost::asio::awaitable<void> execute(std::shared_ptr<RoutineTurn> turn, Routine routine, Run run);
   boost::asio::awaitable<void> reply(std::shared_ptr<RoutineTurn> turn, Routine routine,
                                      chat::TurnRequest request);
