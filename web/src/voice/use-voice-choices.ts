@@ -1,6 +1,7 @@
 // The person's voice settings and the voices on offer, loaded once for the page and shared by
 // every voice panel and the settings page.
 import { useCallback, useRef } from 'react';
+import { pageCache } from '../state/cache.ts';
 import { useResource } from '../state/use-resource.ts';
 import {
   DEFAULT_SETTINGS,
@@ -12,6 +13,24 @@ import {
 
 /** The calls the choices are loaded and saved with; tests pass their own. */
 export type VoiceChoiceCalls = Pick<typeof voiceCalls, 'options' | 'settings' | 'saveSettings'>;
+
+// The first load of each key; later screens read what the page holds now, changes included, so
+// opening another chat asks the service nothing.
+const firstLoads = new Map<string, Promise<unknown>>();
+
+function loadOnce<T>(key: string, persisted: boolean, fetch: () => Promise<T>): () => Promise<T> {
+  return async () => {
+    const first = firstLoads.get(key) as Promise<T> | undefined;
+    if (first === undefined) {
+      // The first load's answer is fresh; what storage kept from an earlier visit is not.
+      const fresh = fetch();
+      firstLoads.set(key, fresh);
+      return fresh;
+    }
+    const loaded = await first;
+    return (pageCache.read(key, persisted) as T | undefined) ?? loaded;
+  };
+}
 
 /** What a screen sees of the voice choices. */
 export interface VoiceChoices {
@@ -28,8 +47,10 @@ export function useVoiceChoices(
   userId: string,
   calls: VoiceChoiceCalls = voiceCalls,
 ): VoiceChoices {
-  const options = useResource('voice-options', calls.options, true);
-  const settings = useResource(`voice-settings:${userId}`, calls.settings);
+  const optionsKey = 'voice-options';
+  const settingsKey = `voice-settings:${userId}`;
+  const options = useResource(optionsKey, loadOnce(optionsKey, true, calls.options), true);
+  const settings = useResource(settingsKey, loadOnce(settingsKey, false, calls.settings));
   const current = settings.data ?? DEFAULT_SETTINGS;
   // Only the latest language save may settle the settings; an older answer is out of date.
   const latest = useRef(0);
