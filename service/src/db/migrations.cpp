@@ -506,12 +506,77 @@ CREATE TABLE app_connections (
 CREATE INDEX app_connections_by_org ON app_connections (org_id, server_id);
 )sql";
 
+// The marketplace: templates with every published version frozen, their categories, the bots
+// hired from them, and the reports people send about them. Official templates belong to no
+// workspace; a template of a removed workspace goes with it.
+constexpr std::string_view kMarketplace = R"sql(
+CREATE TABLE template_categories (
+  id TEXT PRIMARY KEY,
+  key TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  position INTEGER NOT NULL
+);
+INSERT INTO template_categories (id, key, name, position) VALUES
+  ('cat-sales', 'sales', 'Sales', 1),
+  ('cat-support', 'support', 'Customer support', 2),
+  ('cat-marketing', 'marketing', 'Marketing', 3),
+  ('cat-research', 'research', 'Research', 4),
+  ('cat-operations', 'operations', 'Operations', 5),
+  ('cat-engineering', 'engineering', 'Engineering', 6);
+CREATE TABLE templates (
+  id TEXT PRIMARY KEY,
+  org_id TEXT REFERENCES organizations(id) ON DELETE CASCADE,
+  source TEXT NOT NULL CHECK (source IN ('OFFICIAL', 'COMMUNITY')),
+  visibility TEXT NOT NULL CHECK (visibility IN ('TEAM', 'PUBLIC')),
+  status TEXT NOT NULL CHECK (status IN ('ACTIVE', 'HIDDEN')),
+  publisher TEXT NOT NULL,
+  publisher_id TEXT NOT NULL DEFAULT '',
+  category_id TEXT REFERENCES template_categories(id),
+  description TEXT NOT NULL DEFAULT '',
+  source_agent_id TEXT NOT NULL DEFAULT '',
+  install_count INTEGER NOT NULL DEFAULT 0,
+  latest_version INTEGER NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX templates_by_org ON templates (org_id);
+CREATE TABLE template_versions (
+  template_id TEXT NOT NULL REFERENCES templates(id) ON DELETE CASCADE,
+  version INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  title TEXT NOT NULL,
+  icon TEXT NOT NULL,
+  instruction TEXT NOT NULL,
+  model TEXT NOT NULL,
+  tools TEXT NOT NULL DEFAULT '[]',
+  mcp_servers TEXT NOT NULL DEFAULT '{}',
+  changelog TEXT NOT NULL DEFAULT '',
+  published_at INTEGER NOT NULL,
+  PRIMARY KEY (template_id, version)
+);
+CREATE TABLE template_hires (
+  agent_id TEXT PRIMARY KEY REFERENCES agents(id) ON DELETE CASCADE,
+  template_id TEXT NOT NULL REFERENCES templates(id) ON DELETE CASCADE,
+  version INTEGER NOT NULL
+);
+CREATE TABLE template_reports (
+  id TEXT PRIMARY KEY,
+  template_id TEXT NOT NULL REFERENCES templates(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  note TEXT NOT NULL DEFAULT '',
+  handled INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL,
+  UNIQUE (template_id, user_id)
+);
+)sql";
+
 }  // namespace
 
 const std::vector<std::string_view>& migrations() {
   static const std::vector<std::string_view> steps = {
-      kAccounts, kWorkspaces, kBilling,         kChat,   kCrew,  kFilesAndAudit, kNotifications,
-      kPages,    kRoutines,   kRoutineActivity, kGroups, kUsage, kVoice,         kApps};
+      kAccounts, kWorkspaces,      kBilling, kChat,  kCrew,  kFilesAndAudit, kNotifications, kPages,
+      kRoutines, kRoutineActivity, kGroups,  kUsage, kVoice, kApps,          kMarketplace};
   return steps;
 }
 
