@@ -6,10 +6,12 @@ export interface WatchDialogProps {
   /** The bot whose computer to watch; the dialog shows while one is set. */
   readonly botName: string | undefined;
   readonly onClose: () => void;
+  /** Goes to the Computers section, where every tab shows live. */
+  readonly onOpenComputers: () => void;
 }
 
-/** The palette's "Watch {bot}'s computer": says plainly that the live view is not here yet. */
-export function WatchDialog({ botName, onClose }: WatchDialogProps) {
+/** The palette's "Watch {bot}'s computer": says where the bot's tabs show live and goes there. */
+export function WatchDialog({ botName, onClose, onOpenComputers }: WatchDialogProps) {
   return (
     <Dialog
       open={botName !== undefined}
@@ -21,15 +23,21 @@ export function WatchDialog({ botName, onClose }: WatchDialogProps) {
       title={`Watch ${botName ?? ''}'s computer`}
       description={
         <p>
-          Watching a bot at work on the workspace computer isn&apos;t available in this version yet.
-          When it is, this shows {botName}&apos;s browser tabs, terminal and files live, and lets
-          you take over.
+          {botName}&apos;s browser tabs show live in Computers, beside every other tab of the
+          workspace computer. Open one to watch it or take over.
         </p>
       }
     >
       <div className="korvi-dialog-actions">
-        <Button variant="primary" onClick={onClose}>
-          Close
+        <Button onClick={onClose}>Close</Button>
+        <Button
+          variant="primary"
+          onClick={() => {
+            onClose();
+            onOpenComputers();
+          }}
+        >
+          Open Computers
         </Button>
       </div>
     </Dialog>

@@ -117,11 +117,15 @@ describe('workspace screen', () => {
     expect(screen.getByRole('button', { name: 'Agent settings' })).toBeTruthy();
   });
 
-  it('watches the working bot in a dialog that says the live view is not here yet', () => {
+  it('watches the working bot through a dialog that leads to Computers', () => {
     key({ key: 'k', code: 'KeyK', ctrlKey: true });
     fireEvent.click(screen.getByRole('option', { name: "Watch Grace's computer" }));
-    expect(screen.getByRole('dialog', { name: "Watch Grace's computer" }).textContent).toContain(
-      "isn't available",
+    const dialog = screen.getByRole('dialog', { name: "Watch Grace's computer" });
+    expect(dialog.textContent).toContain("Grace's browser tabs show live in Computers");
+    fireEvent.click(screen.getByRole('button', { name: 'Open Computers' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(screen.getByRole('button', { name: 'Computers' }).getAttribute('aria-current')).toBe(
+      'page',
     );
   });
 

@@ -281,6 +281,9 @@ export default function WorkspaceScreen({
             onClose={() => {
               setWatching(undefined);
             }}
+            onOpenComputers={() => {
+              dispatch({ type: 'go', section: 'computers' });
+            }}
           />
         </div>
       </PageHost>
