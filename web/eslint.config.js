@@ -49,6 +49,7 @@ export const areaLayers = [
   'computers',
   'usage',
   'crew',
+  'apps',
   'uploads',
   'session',
   'live',

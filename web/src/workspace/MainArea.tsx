@@ -1,3 +1,4 @@
+import { McpPage } from '../apps/McpPage.tsx';
 import Users from 'lucide-react/icons/users';
 import SettingsPage from '../admin/settings/SettingsPage.tsx';
 import AuditLog from '../conversations/approvals/AuditLog.tsx';
@@ -123,6 +124,15 @@ export function MainArea({ state, session, workspace, dispatch, onNewWorkspace }
         />
       );
     case 'marketplace': {
+      if (state.marketplaceTab === 'mcp') {
+        return (
+          <McpPage
+            key={workspace.id}
+            workspaceId={workspace.id}
+            personal={workspace.type === 'INDIVIDUAL'}
+          />
+        );
+      }
       const text = TAB_PLACEHOLDERS[state.marketplaceTab];
       return <SectionPlaceholder icon={TAB_ICONS[state.marketplaceTab]} {...text} />;
     }

@@ -1,4 +1,5 @@
 import { useRef, useState } from 'react';
+import { BotAppsSection } from '../../apps/BotAppsSection.tsx';
 import { errorMessage } from '../../lib/api/error-message.ts';
 import {
   toolsApi,
@@ -116,6 +117,13 @@ export function ToolsPage({
           {error}
         </p>
       )}
+      <BotAppsSection
+        botId={botId}
+        readOnly={readOnly}
+        queue={(write) => {
+          chain.current = chain.current.then(write);
+        }}
+      />
       {permissionsFailed && (
         <p className="korvi-agent-error" role="alert">
           {errorMessage(permissions.error)}

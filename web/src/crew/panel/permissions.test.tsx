@@ -64,7 +64,11 @@ describe('standing permissions on the Tools and apps page', () => {
       'Everything on github',
       'Everything on retired-app',
     ]);
-    expect(screen.queryByRole('alert')).toBeNull();
+    // Only the apps list itself says it failed; the permissions read on without it.
+    const alerts = await screen.findAllByRole('alert');
+    expect(alerts.map((alert) => alert.closest('section')?.getAttribute('aria-label'))).toEqual([
+      'Apps',
+    ]);
   });
 
   it('show the error sentence when they fail to load', async () => {
