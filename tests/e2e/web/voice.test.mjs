@@ -123,8 +123,12 @@ test('a spoken sentence is sent as a voice message and the answer is spoken', as
     assert.match(message.message, /what can you/i);
 
     // The reply is synthesised sentence by sentence and played.
+    // The reply comes as speech markup; each sentence is sent on its own, without the voice tag.
     const request = await speak;
-    assert.ok(JSON.parse(request.postData() ?? '{}').text.length > 0);
+    const spoken = JSON.parse(request.postData() ?? '{}').text;
+    assert.ok(spoken.length > 0);
+    assert.doesNotMatch(spoken, /<\/?voice/);
+    await assert.rejects(conversation(page).getByText('<s>').first().waitFor({ timeout: 1000 }));
     await page.waitForFunction(() => window.korviPlayed.some((seconds) => seconds > 0.3), null, {
       timeout: 60000,
     });
