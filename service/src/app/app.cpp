@@ -18,6 +18,7 @@
 #include "groups/routes.hpp"
 #include "http/loopback_host.hpp"
 #include "http/reply.hpp"
+#include "marketplace/routes.hpp"
 #include "me/routes.hpp"
 #include "notifications/routes.hpp"
 #include "pages/routes.hpp"
@@ -74,6 +75,9 @@ App::App(Services& services, chat::Hub& chat, routines::Scheduler& routines,
   router_.add(approvals::routes(chat, routines));
   router_.add(audit::routes());
   router_.add(pages::routes());
+  router_.add(marketplace::browse_routes());
+  router_.add(marketplace::publish_routes());
+  router_.add(marketplace::hire_routes());
   router_.add(groups::routes(chat.departures()));
   router_.add(routines::routes(routines));
   router_.add(computers::routes(computers));

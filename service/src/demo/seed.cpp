@@ -7,6 +7,7 @@
 #include "core/crypto.hpp"
 #include "core/time.hpp"
 #include "db/query.hpp"
+#include "demo/marketplace_templates.hpp"
 #include "http/reply.hpp"
 
 namespace korvi::service::demo {
@@ -75,6 +76,7 @@ Result<void> seed(Services& svc) {
     if (!added) return added.error();
     if (!*added) return added->error();
   }
+  if (auto templates = seed_templates(svc); !templates) return templates.error();
   std::cout << "demo: sign in at " << svc.base_url << " as " << email << " with the password "
             << svc.config.demo_password << " (set with --demo-email and --demo-password)"
             << std::endl;
