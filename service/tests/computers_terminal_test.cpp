@@ -162,6 +162,9 @@ TEST_F(TerminalTest, TheShellWritesOnlyInItsFolderAndSeesNoOtherWorkspace) {
       " echo tried'-'all");
   ASSERT_TRUE(terminal.until_output("tried-all")) << terminal.output;
   EXPECT_EQ(terminal.output.find("WROTE"), std::string::npos) << terminal.output;
+  // Nothing of the service is handed down: only the terminal (and bash's own copy of it).
+  terminal.type("ls /proc/$$/fd | tr '\\n' ' '; echo fds'-'listed");
+  EXPECT_TRUE(terminal.until_output("0 1 2 255 fds-listed")) << terminal.output;
   terminal.type("echo mine > ~/made.txt && mkdir -p ~/deep/er && echo wrote'-'home");
   ASSERT_TRUE(terminal.until_output("wrote-home")) << terminal.output;
 
@@ -182,7 +185,8 @@ TEST_F(TerminalTest, AClosedSocketEndsTheShellAndAllItStartedLeavingNoZombie) {
   // The sandbox is two processes: the one the service started and the first of its own.
   const auto sandboxes = processes_with({"bwrap", folder(org).string()});
   ASSERT_FALSE(sandboxes.empty());
-  ASSERT_FALSE(processes_with({"sleep", "4242"}).empty());
+  // The job says it started before it has become `sleep`.
+  ASSERT_TRUE(soon([] { return !processes_with({"sleep", "4242"}).empty(); }));
 
   terminal->drop();
   // Gone means gone from the process table: a zombie would still have its /proc entry.

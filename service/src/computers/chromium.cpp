@@ -61,6 +61,9 @@ Result<std::unique_ptr<Chromium>> Chromium::launch(const std::string& binary,
     }
     const int null = ::open("/dev/null", O_RDONLY);
     if (null >= 0) ::dup2(null, STDIN_FILENO);
+    // The service's sockets and database are not all marked close-on-exec; the browser keeps
+    // only its standard streams and its DevTools pipe.
+    ::close_range(kBrowserWrites + 1, ~0U, 0);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
