@@ -7,11 +7,11 @@
 #include "core/crypto.hpp"
 #include "core/services.hpp"
 #include "core/time.hpp"
-#include "crew/access.hpp"
 #include "http/body.hpp"
 #include "marketplace/access.hpp"
 #include "marketplace/routes.hpp"
 #include "marketplace/store.hpp"
+#include "workspaces/store.hpp"
 
 namespace korvi::service::marketplace {
 namespace {
@@ -71,11 +71,22 @@ Reply install(Ctx& ctx) {
   return reply;
 }
 
-// Loads a bot the caller may change and the template it was hired from.
-std::optional<Reply> load_hired(Ctx& ctx, db::Connection& c, crew::BotAccess& access, Hire& hire,
+// Loads the bot of the path parameter "agent" when the caller is an active member of its
+// workspace, and the template it was hired from. Other workspaces' bots read as missing ones.
+// The crew area is left out on purpose, so that it may ask this area about its bots.
+std::optional<Reply> load_hired(Ctx& ctx, db::Connection& c, agents::Agent& bot, Hire& hire,
                                 Template& t) {
-  if (auto refused = crew::load_bot(ctx, c, access)) return refused;
-  auto found = find_hire(c, access.bot.id);
+  auto found_bot = agents::find_agent(c, ctx.param("agent"));
+  if (!found_bot) return internal(found_bot.error());
+  const auto missing = fail(404, "AGENT_NOT_FOUND", "This bot isn't available anymore.");
+  if (!*found_bot) return missing;
+  auto standing =
+      workspaces::standing_in(c, ctx.svc.payment, ctx.user().user_id, (*found_bot)->org_id);
+  if (!standing) return internal(standing.error());
+  if (!standing->role) return missing;
+  if (standing->unpaid) return workspaces::plan_required();
+  bot = std::move(**found_bot);
+  auto found = find_hire(c, bot.id);
   if (!found) return internal(found.error());
   if (!*found) {
     return fail(409, "NOT_FROM_TEMPLATE", "this bot wasn't hired from the marketplace");
@@ -91,10 +102,10 @@ std::optional<Reply> load_hired(Ctx& ctx, db::Connection& c, crew::BotAccess& ac
 Reply preview(Ctx& ctx) {
   auto conn = ctx.svc.db.connection();
   if (!conn) return internal(conn.error());
-  crew::BotAccess access;
+  agents::Agent bot;
   Hire hire;
   Template t;
-  if (auto refused = load_hired(ctx, **conn, access, hire, t)) return std::move(*refused);
+  if (auto refused = load_hired(ctx, **conn, bot, hire, t)) return std::move(*refused);
   auto versions = versions_of(**conn, t.id);
   if (!versions) return internal(versions.error());
   Json changelog = Json::array();
@@ -104,7 +115,7 @@ Reply preview(Ctx& ctx) {
   // "Yours now" is the bot as it is, with whatever its people changed since hiring it.
   Json fields = Json::array();
   for (const auto field : kFields) {
-    const auto& current = field_of(access.bot, field);
+    const auto& current = field_of(bot, field);
     const auto& latest = field_of(t.latest, field);
     fields.push_back({{"field", field},
                       {"changed", current != latest},
@@ -133,24 +144,24 @@ Reply upgrade(Ctx& ctx) {
   }
   std::string org_id;
   auto reply = settle(ctx.svc.db.write([&](db::Connection& c) -> Reply {
-    crew::BotAccess access;
+    agents::Agent bot;
     Hire hire;
     Template t;
-    if (auto refused = load_hired(ctx, c, access, hire, t)) return std::move(*refused);
+    if (auto refused = load_hired(ctx, c, bot, hire, t)) return std::move(*refused);
     auto target = find_version(c, t.id, version);
     if (!target) return internal(target.error());
     if (!*target) return version_not_found();
     if (version <= hire.version) {
       return fail(409, "NO_NEWER_VERSION", "this bot already runs that version or a newer one");
     }
-    for (const auto& field : chosen) field_of(access.bot, field) = field_of(**target, field);
-    access.bot.updated_at = now_ms();
-    if (auto saved = agents::save_agent(c, access.bot); !saved) return internal(saved.error());
-    if (auto moved = set_hire_version(c, access.bot.id, version); !moved) {
+    for (const auto& field : chosen) field_of(bot, field) = field_of(**target, field);
+    bot.updated_at = now_ms();
+    if (auto saved = agents::save_agent(c, bot); !saved) return internal(saved.error());
+    if (auto moved = set_hire_version(c, bot.id, version); !moved) {
       return internal(moved.error());
     }
-    org_id = access.bot.org_id;
-    return ok({{"agent_id", access.bot.id}, {"version", version}});
+    org_id = bot.org_id;
+    return ok({{"agent_id", bot.id}, {"version", version}});
   }));
   if (reply.ok()) announce_crew(ctx, org_id);
   return reply;
