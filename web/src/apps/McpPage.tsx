@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { errorMessage } from '../lib/api/error-message.ts';
 import { useResource } from '../state/use-resource.ts';
 import { ExternalLink } from '../ui/ExternalLink.tsx';
+import { AppBots } from './AppBots.tsx';
 import { AppIcon } from './AppIcon.tsx';
 import { appsKeys } from './keys.ts';
 import { isUsable } from './rules.ts';
@@ -61,10 +62,12 @@ function ConnectionRow({
 
 function AppCard({
   app,
+  workspaceId,
   personal,
   onChanged,
 }: {
   readonly app: App;
+  readonly workspaceId: string;
   readonly personal: boolean;
   readonly onChanged: () => void;
 }) {
@@ -111,6 +114,7 @@ function AppCard({
           />
         </>
       )}
+      <AppBots workspaceId={workspaceId} app={app} />
     </article>
   );
 }
@@ -138,7 +142,13 @@ export function McpPage({ workspaceId, personal }: McpPageProps) {
         <p>No apps yet. Korvi&apos;s team adds them to the catalog.</p>
       ) : (
         listed.map((app) => (
-          <AppCard key={app.id} app={app} personal={personal} onChanged={apps.reload} />
+          <AppCard
+            key={app.id}
+            app={app}
+            workspaceId={workspaceId}
+            personal={personal}
+            onChanged={apps.reload}
+          />
         ))
       )}
     </section>
