@@ -18,6 +18,8 @@ namespace {
 constexpr std::size_t kMessageLimit = std::size_t{4} * 1024 * 1024;
 // Output is gathered into messages of up to this size, so a busy shell sends few, large ones.
 constexpr std::size_t kOutputChunk = std::size_t{64} * 1024;
+// How long a viewer may stay silent, pings unanswered, before its terminal ends.
+constexpr auto kSilentViewer = std::chrono::seconds(120);
 // The size a shell starts with, until the viewer sends its own.
 constexpr int kStartColumns = 80;
 constexpr int kStartRows = 24;
@@ -32,7 +34,12 @@ TerminalSession::TerminalSession(asio::ip::tcp::socket&& socket, std::shared_ptr
       bwrap_(std::move(bwrap)) {}
 
 void TerminalSession::run(beast::http::request<beast::http::string_body> upgrade) {
-  ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+  // A shell stays while its viewer does; a viewer that vanished without closing (a dropped
+  // network) is found by pings, so its shell does not run on unseen.
+  auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+  timeouts.idle_timeout = kSilentViewer;
+  timeouts.keep_alive_pings = true;
+  ws_.set_option(timeouts);
   ws_.read_message_max(kMessageLimit);
   auto req = std::make_shared<beast::http::request<beast::http::string_body>>(std::move(upgrade));
   ws_.async_accept(*req, [self = shared_from_this(), req](beast::error_code ec) {
