@@ -1,6 +1,7 @@
 // Apps in Chromium against the real service and its npm app servers, signed in as the demo
 // account: the MCP page lists the catalog, an app switched on for a bot on its Tools and apps
-// page is used in a chat after the person allows it, and the audit log keeps the use.
+// page is used in a chat after the person allows it, the MCP page lets the bot go ahead without
+// asking next time, and the audit log keeps the use.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import {
@@ -82,13 +83,52 @@ test("an app switched on for a bot is used after the person allows it, and the l
       .last()
       .waitFor();
 
-    // The audit log names the app and who allowed it.
+    // On the MCP page Nova is let to use the app without asking, and the next use goes ahead.
+    await conversation(page)
+      .getByRole("button", { name: "Stop reply" })
+      .waitFor({ state: "detached" });
+    await nav(page, "Marketplace").click();
+    await page
+      .getByRole("navigation", { name: "Marketplace" })
+      .getByRole("button", { name: "MCP" })
+      .click();
+    await memoryCard
+      .getByRole("button", { name: "Bots that can use Memory graph" })
+      .click();
+    const unasked = memoryCard.getByRole("switch", {
+      name: "Nova uses Memory graph without asking",
+    });
+    assert.equal(
+      await memoryCard
+        .getByRole("switch", { name: "Nova can use Memory graph" })
+        .getAttribute("aria-checked"),
+      "true",
+    );
+    await unasked.click();
+    await page.waitForFunction(
+      (el) => el.getAttribute("aria-checked") === "true",
+      await unasked.elementHandle(),
+    );
+    await openChat(page, "Nova");
+    await send(page, "remember that the venue is the old mill");
+    await conversation(page)
+      .getByText(/Memory graph answered/)
+      .nth(2)
+      .waitFor();
+    assert.equal(
+      await conversation(page)
+        .getByRole("group", { name: "Permission request" })
+        .count(),
+      0,
+    );
+
+    // The audit log names the app and who allowed its first use (the oldest of its rows).
     await nav(page, "Audit").click();
     const log = page.getByRole("region", { name: "Audit log" });
     const row = log
       .getByRole("row")
       .filter({ hasText: "create_entities" })
-      .first();
+      .last();
     await row.getByText("Approved").waitFor();
     assert.match(await row.innerText(), /Memory graph/);
   }));
