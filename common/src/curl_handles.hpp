@@ -46,6 +46,12 @@ class CurlSlist {
 /// Runs curl_global_init once per process, before the first handle is made.
 void ensure_curl_global();
 
+/// A transfer starts or ends on a thread of its own. At exit the process waits a little for the
+/// running ones, since libcurl's TLS library frees its state then and a transfer thread still
+/// cleaning up would touch freed memory.
+void transfer_started();
+void transfer_ended();
+
 /// The readable text of a failed transfer: curl's detailed message when it left one.
 std::string curl_error_text(CURLcode code, const char* error_buffer);
 

@@ -224,7 +224,13 @@ void StreamingRequest::start() {
   detail::ensure_curl_global();
   // Detached on purpose: name resolution can hold a cancelled transfer for a while, and
   // nobody should wait for that. The closure keeps the shared state alive until it ends.
-  std::thread([t = transfer_] { t->run(t); }).detach();
+  detail::transfer_started();
+  std::thread([t = transfer_]() mutable {
+    t->run(t);
+    // The cookie store's share handle may go with the last reference: that is libcurl work too.
+    t.reset();
+    detail::transfer_ended();
+  }).detach();
 }
 
 Result<Head> StreamingRequest::wait_head() {
