@@ -9,6 +9,7 @@
 #include "crew/routes.hpp"
 #include "crew/store.hpp"
 #include "http/body.hpp"
+#include "marketplace/bot_fields.hpp"
 #include "workspaces/store.hpp"
 
 namespace korvi::service::crew {
@@ -32,7 +33,13 @@ Reply list(Ctx& ctx) {
   auto bots = agents_of(**conn, org_id);
   if (!bots) return internal(bots.error());
   Json out = Json::array();
-  for (const auto& a : *bots) out.push_back(agent_json(a, role));
+  for (const auto& a : *bots) {
+    auto record = agent_json(a, role);
+    if (auto added = marketplace::add_bot_fields(**conn, record); !added) {
+      return internal(added.error());
+    }
+    out.push_back(std::move(record));
+  }
   return ok(out);
 }
 
@@ -108,7 +115,9 @@ Reply change(Ctx& ctx) {
     auto saved = agents::save_agent(c, a);
     if (!saved) return internal(saved.error());
     org_id = a.org_id;
-    return ok(agent_json(a, access.role));
+    auto record = agent_json(a, access.role);
+    if (auto added = marketplace::add_bot_fields(c, record); !added) return internal(added.error());
+    return ok(std::move(record));
   });
   auto reply = settle(std::move(changed));
   if (reply.status == 200) announce(ctx, org_id, "agents_changed");
