@@ -75,8 +75,10 @@ async function echoReply(page, marker, text) {
   const chat = conversation(page);
   await send(page, `/demo echo ${marker}\n\n${text}`);
   const reply = chat.locator('.korvi-reply').filter({ hasText: marker }).last();
-  await reply.waitFor();
-  await chat.locator('.korvi-chat-caret').waitFor({ state: 'detached' });
+  // Reopening a chat redraws every hostile diagram of its history before the new reply settles,
+  // which on two busy cores has taken longer than the usual wait.
+  await reply.waitFor({ timeout: 60_000 });
+  await chat.locator('.korvi-chat-caret').waitFor({ state: 'detached', timeout: 60_000 });
   return reply;
 }
 
