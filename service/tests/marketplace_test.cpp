@@ -374,14 +374,6 @@ TEST_F(MarketplaceTest, UpgradesTakeOnlyTheChosenFields) {
   const auto id = published(ada, "TEAM", owner);
   const auto copy = hired(id, org, bob);
   const auto upgrade = "/api/v1/agents/" + copy + "/upgrade";
-  // The crew's records say where each bot came from and what it was published as.
-  const auto fresh = bot(org, copy, bob);
-  EXPECT_EQ(fresh["source_template_id"], id);
-  EXPECT_EQ(fresh["source_version"], 1);
-  EXPECT_EQ(fresh["upgrade_available"], false);
-  EXPECT_FALSE(fresh.contains("published_template_id"));
-  EXPECT_EQ(bot(org, ada, owner)["published_template_id"], id);
-  EXPECT_FALSE(bot(org, ada, owner).contains("source_template_id"));
   EXPECT_EQ(client.post(upgrade, {{"version", 1}, {"fields", {"name"}}}, bob.access_token).code(),
             "NO_NEWER_VERSION");
 
@@ -395,7 +387,6 @@ TEST_F(MarketplaceTest, UpgradesTakeOnlyTheChosenFields) {
       client.post(path(id, "/versions"), {{"changelog", "Monthly"}}, owner.access_token).status,
       201u);
 
-  EXPECT_EQ(bot(org, copy, bob)["upgrade_available"], true);
   auto preview = client.get(upgrade, bob.access_token);
   ASSERT_EQ(preview.status, 200u) << preview.body;
   EXPECT_EQ(preview.data()["current_version"], 1);
@@ -431,8 +422,6 @@ TEST_F(MarketplaceTest, UpgradesTakeOnlyTheChosenFields) {
   EXPECT_EQ(after["instruction"], "Plan the month.");
   EXPECT_EQ(after["name"], "Ada");
   EXPECT_EQ(client.get(upgrade, bob.access_token).data()["current_version"], 2);
-  EXPECT_EQ(after["source_version"], 2);
-  EXPECT_EQ(after["upgrade_available"], false);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "crew/routes.hpp"
 #include "crew/store.hpp"
 #include "http/body.hpp"
-#include "marketplace/bot_fields.hpp"
 #include "workspaces/store.hpp"
 
 namespace korvi::service::crew {
@@ -33,13 +32,7 @@ Reply list(Ctx& ctx) {
   auto bots = agents_of(**conn, org_id);
   if (!bots) return internal(bots.error());
   Json out = Json::array();
-  for (const auto& a : *bots) {
-    auto record = agent_json(a, role);
-    if (auto added = marketplace::add_bot_fields(**conn, record); !added) {
-      return internal(added.error());
-    }
-    out.push_back(std::move(record));
-  }
+  for (const auto& a : *bots) out.push_back(agent_json(a, role));
   return ok(out);
 }
 
@@ -115,9 +108,7 @@ Reply change(Ctx& ctx) {
     auto saved = agents::save_agent(c, a);
     if (!saved) return internal(saved.error());
     org_id = a.org_id;
-    auto record = agent_json(a, access.role);
-    if (auto added = marketplace::add_bot_fields(c, record); !added) return internal(added.error());
-    return ok(std::move(record));
+    return ok(agent_json(a, access.role));
   });
   auto reply = settle(std::move(changed));
   if (reply.status == 200) announce(ctx, org_id, "agents_changed");
